@@ -1,0 +1,71 @@
+#include "boxwave_2d/boxwave_2d.h"
+
+#include "boxwave_2d/explicit_step.h"
+#include "boxwave_2d/psizero.h"
+#include "boxwave_2d/quantities.h"
+#include "runtime/processor_exceptions.h"
+#include "textio/console.h"
+#include "textio/result_file.h"
+
+namespace boxwave_2d {
+namespace {
+double WAVENUM, ENERGY, PERIOD, DX, DY, TEND, DT;
+std::int32_t NSTEPS;
+Complex32 CI;
+Line X, Y;
+Grid PSI, PSINEW, PSIINIT;
+}  // namespace
+
+}  // namespace boxwave_2d
+
+void BOXWAVE_2D() {
+  using namespace boxwave_2d;
+
+  textio::write_console_text("Energy level?", 13);
+  textio::read_console_integer(NLEVEL);
+
+  CI = {0, 1};
+  PI = 3.14159265358979f;
+  BOXLEN = 1.0;
+  WAVENUM = (NLEVEL * PI) / BOXLEN;
+  ENERGY = WAVENUM * WAVENUM;
+  PERIOD = (PI * 2) / ENERGY;
+  NGRID = 10;
+  NSTEPS = 90000;
+  DX = BOXLEN / NGRID;
+  DY = DX;
+  TEND = PERIOD * 1.0;
+  DT = TEND / NSTEPS;
+  runtime::check_subscripts(0, NGRID, FIRST, LAST);
+
+  for (int i = FIRST; i <= LAST; ++i) {
+    for (int j = FIRST; j <= LAST; ++j) {
+      PSI[i][j] = {0, 0};
+      PSINEW[i][j] = {0, 0};
+    }
+    X[i] = {0, 0};
+    Y[i] = {0, 0};
+  }
+  for (int i = 0; i <= NGRID; ++i) {
+    X[i] = {static_cast<float>(i * DX), 0};
+    Y[i] = {static_cast<float>(i * DY), 0};
+  }
+  PSIZERO(X, Y, PSIINIT);
+  for (int i = FIRST; i <= LAST; ++i)
+    for (int j = FIRST; j <= LAST; ++j) PSI[i][j] = PSIINIT[i][j];
+
+  run_steps(PSI, PSINEW, NGRID, NSTEPS, DT, CI, DX);
+
+  for (int i = 0; i <= NGRID; ++i) {
+    for (int j = 0; j <= NGRID; ++j) {
+      textio::open_result_file("Result.txt", "Replace");
+      textio::write_result_record(
+          {textio::value_of(i), textio::value_of(j), textio::value_of(PSI[i][j].re)});
+    }
+  }
+
+  textio::write_console_text("Result is saved as Result.txt", 29);
+  textio::write_console_text("Press any key to continue", 25);
+  double reply = 0;
+  textio::read_console_real(reply);
+}

@@ -1,0 +1,87 @@
+#include "platform/handles.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+Handle standard_handle(StdStream stream) {
+  switch (stream) {
+    case StdStream::input: return STDIN_FILENO;
+    case StdStream::output: return STDOUT_FILENO;
+    case StdStream::error: return STDERR_FILENO;
+  }
+  return invalid_handle;
+}
+
+HandleKind handle_kind(Handle handle) {
+  if (isatty(handle)) return HandleKind::console;
+  struct stat st;
+  if (fstat(handle, &st) == 0 && S_ISREG(st.st_mode)) return HandleKind::disk;
+  return HandleKind::other;
+}
+
+IoResult read_some(Handle handle, char* buffer, std::size_t size) {
+  ssize_t n = read(handle, buffer, size);
+  if (n < 0) return {0, errno};
+  return {static_cast<std::size_t>(n), 0};
+}
+
+IoResult write_all(Handle handle, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(handle, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {done, errno};
+    }
+    if (n == 0) return {done, EIO};
+    done += static_cast<std::size_t>(n);
+  }
+  return {done, 0};
+}
+
+IoResult write_all_at(Handle handle, std::int64_t offset, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = pwrite(handle, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {done, errno};
+    }
+    if (n == 0) return {done, EIO};
+    done += static_cast<std::size_t>(n);
+  }
+  return {done, 0};
+}
+
+int seek_relative(Handle handle, std::int64_t delta) {
+  return lseek(handle, static_cast<off_t>(delta), SEEK_CUR) < 0 ? errno : 0;
+}
+
+namespace {
+// A handle opened for reading only cannot set the end of its file: the
+// system's word for that is "access denied".
+int truncate_error(Handle handle) {
+  int error = errno;
+  if (error == EINVAL || error == EBADF) {
+    int flags = fcntl(handle, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) return EACCES;
+  }
+  return error;
+}
+}  // namespace
+
+int set_end_here(Handle handle) {
+  off_t here = lseek(handle, 0, SEEK_CUR);
+  if (here < 0) return errno;
+  return set_end_at(handle, here);
+}
+
+int set_end_at(Handle handle, std::int64_t offset) {
+  return ftruncate(handle, static_cast<off_t>(offset)) == 0 ? 0 : truncate_error(handle);
+}
+
+}  // namespace platform

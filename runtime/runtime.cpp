@@ -1,0 +1,50 @@
+#include "runtime/runtime.h"
+
+#include <atomic>
+
+#include "platform/console_events.h"
+#include "platform/fault_signals.h"
+#include "platform/fp_control.h"
+#include "platform/process.h"
+#include "platform/stack_walk.h"
+#include "runtime/console_events.h"
+#include "runtime/processor_exceptions.h"
+#include "runtime/report.h"
+#include "runtime/unit_table.h"
+
+namespace runtime {
+namespace {
+std::atomic<bool> started{false};
+std::atomic<bool> finished{false};
+}  // namespace
+
+void start_runtime() {
+  if (started.exchange(true)) return;
+  platform::set_fp_environment();
+  platform::prepare_process();
+  platform::prepare_module_table();
+  platform::install_fault_handlers(on_processor_exception);
+  platform::install_console_event_handler(on_console_event);
+}
+
+// Signal-safe: the units' close functions only release handles.
+void finish_runtime() {
+  if (finished.exchange(true)) return;
+  unit_table().for_each([](FileUnit& unit) {
+    if (!unit.open) return;
+    unit.open = false;
+    if (unit.close != nullptr && unit.close(unit) != 0) {
+      ReportArgs args;
+      args.unit = unit.number;
+      args.file_name = unit.file_name;
+      issue_report(severe(msg::close_error), args);
+    }
+  });
+}
+
+void end_program(std::uint32_t status) {
+  finish_runtime();
+  platform::exit_process(status);
+}
+
+}  // namespace runtime

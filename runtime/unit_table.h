@@ -1,0 +1,41 @@
+// The table of the program's open units.  Each owner embeds a FileUnit in its
+// own state and enters it here at the unit's first use; only the end of the
+// program closes the units.
+#pragma once
+
+#include "platform/handles.h"
+
+namespace runtime {
+
+inline constexpr int max_file_name = 256;
+
+struct FileUnit {
+  int number = 0;
+  char file_name[max_file_name + 1] = {};
+  platform::Handle handle = platform::invalid_handle;
+  bool open = false;
+  // Closes the unit as its owner defines it; returns the system's error code.
+  int (*close)(FileUnit& unit) = nullptr;
+};
+
+class UnitTable {
+ public:
+  static constexpr int capacity = 8;
+
+  // Enters `unit` if it is not in the table yet.
+  void enter(FileUnit& unit);
+  FileUnit* find(int number) const;
+
+  template <typename Visit>
+  void for_each(Visit visit) const {
+    for (int i = 0; i < count_; ++i) visit(*units_[i]);
+  }
+
+ private:
+  FileUnit* units_[capacity] = {};
+  int count_ = 0;
+};
+
+UnitTable& unit_table();
+
+}  // namespace runtime

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the programs and starts one of them: scripts/run.sh boxwave_1d|boxwave_2d
+set -euo pipefail
+program=${1:-boxwave_1d}
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build "$root/build/release" -j2 --target "$program" >/dev/null
+exec "$root/build/release/bin/$program"

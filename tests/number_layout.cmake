@@ -1,0 +1,1 @@
+boxwave_test(number_layout_test number_layout_test.cpp LIBS boxwave_textio)

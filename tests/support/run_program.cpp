@@ -1,0 +1,190 @@
+#include "tests/support/run_program.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace test_support {
+namespace {
+
+void must(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& binary, const RunOptions& options) {
+  int out_pipe[2], err_pipe[2], in_pipe[2] = {-1, -1};
+  must(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
+  must(pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
+
+  int input_fd = -1;      // the child's standard input
+  int feed_fd = -1;       // where we write the input
+  int terminal_master = -1;
+  std::string input_path;
+  switch (options.input_kind) {
+    case InputKind::file: {
+      input_path = options.directory + "/.stdin";
+      write_file(input_path, options.input);
+      input_fd = open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
+      must(input_fd >= 0, "open input");
+      break;
+    }
+    case InputKind::pipe:
+      must(pipe2(in_pipe, O_CLOEXEC) == 0, "pipe");
+      input_fd = in_pipe[0];
+      feed_fd = in_pipe[1];
+      break;
+    case InputKind::terminal: {
+      int slave = -1;
+      must(openpty(&terminal_master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
+      fcntl(terminal_master, F_SETFD, FD_CLOEXEC);
+      fcntl(slave, F_SETFD, FD_CLOEXEC);
+      input_fd = slave;
+      feed_fd = terminal_master;
+      break;
+    }
+  }
+
+  pid_t pid = fork();
+  must(pid >= 0, "fork");
+  if (pid == 0) {
+    if (options.input_kind == InputKind::terminal) setsid();
+    dup2(input_fd, 0);
+    dup2(options.stdout_fd >= 0 ? options.stdout_fd : out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    if (options.input_kind == InputKind::terminal) ioctl(0, TIOCSCTTY, 0);
+    if (chdir(options.directory.c_str()) != 0) _exit(126);
+    for (const std::string& e : options.environment) putenv(const_cast<char*>(e.c_str()));
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (options.in_child) options.in_child();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  close(input_fd);
+
+  // Feed the input and drain both outputs together, so that neither side
+  // blocks on a full pipe.
+  RunResult result;
+  std::size_t fed = 0;
+  if (feed_fd >= 0 && options.input_kind == InputKind::pipe) {
+    // A pipe is fed all at once; the writer end then closes (end of input).
+    signal(SIGPIPE, SIG_IGN);
+  }
+  bool out_open = true, err_open = true;
+  char buffer[65536];
+  while (out_open || err_open) {
+    pollfd fds[3];
+    int n = 0;
+    int out_index = -1, err_index = -1, feed_index = -1, master_index = -1;
+    if (out_open) { fds[n] = {out_pipe[0], POLLIN, 0}; out_index = n++; }
+    if (err_open) { fds[n] = {err_pipe[0], POLLIN, 0}; err_index = n++; }
+    if (feed_fd >= 0 && options.input_kind == InputKind::pipe) {
+      fds[n] = {feed_fd, POLLOUT, 0};
+      feed_index = n++;
+    }
+    if (terminal_master >= 0) {
+      // Read the echo so the terminal never blocks; type the input once the
+      // program waits (a line at a time).
+      fds[n] = {terminal_master, static_cast<short>(POLLIN | (fed < options.input.size() ? POLLOUT : 0)), 0};
+      master_index = n++;
+    }
+    int ready = poll(fds, static_cast<nfds_t>(n), 60000);
+    if (ready <= 0) {
+      kill(pid, SIGKILL);  // hung: waiting for input it will never get
+      break;
+    }
+    auto drain = [&](int index, int fd, std::string& into, bool& open_flag) {
+      if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR))) return;
+      ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got <= 0) open_flag = false;
+      else into.append(buffer, static_cast<std::size_t>(got));
+    };
+    drain(out_index, out_pipe[0], result.out, out_open);
+    drain(err_index, err_pipe[0], result.err, err_open);
+    if (feed_index >= 0 && (fds[feed_index].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t put = fed < options.input.size()
+                        ? write(feed_fd, options.input.data() + fed, options.input.size() - fed)
+                        : 0;
+      if (put > 0) fed += static_cast<std::size_t>(put);
+      if (put <= 0 || fed == options.input.size()) {
+        close(feed_fd);
+        feed_fd = -1;
+      }
+    }
+    if (master_index >= 0) {
+      if (fds[master_index].revents & POLLIN) {
+        if (read(terminal_master, buffer, sizeof buffer) <= 0) {
+          close(terminal_master);
+          terminal_master = -1;
+          continue;
+        }
+      }
+      if ((fds[master_index].revents & POLLOUT) && fed < options.input.size()) {
+        std::size_t end = options.input.find('\n', fed);
+        end = end == std::string::npos ? options.input.size() : end + 1;
+        ssize_t put = write(terminal_master, options.input.data() + fed, end - fed);
+        if (put > 0) fed += static_cast<std::size_t>(put);
+      }
+    }
+  }
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  if (feed_fd >= 0 && options.input_kind == InputKind::pipe) close(feed_fd);
+
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (terminal_master >= 0) close(terminal_master);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  if (!input_path.empty()) unlink(input_path.c_str());
+  return result;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "boxwave-XXXXXX").string();
+  must(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+}
+
+bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+}  // namespace test_support

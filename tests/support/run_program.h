@@ -1,0 +1,49 @@
+// Runs a program as a user would: in a directory of its own, with standard
+// input from a file, a pipe or a pseudo-terminal, and its output captured.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+enum class InputKind { file, pipe, terminal };
+
+struct RunOptions {
+  std::string directory;                // where the program runs
+  std::string input;                    // everything typed or redirected
+  InputKind input_kind = InputKind::pipe;
+  std::vector<std::string> arguments;   // after the program name
+  std::vector<std::string> environment; // NAME=value added to ours
+  std::function<void()> in_child;       // runs in the child before exec
+  int stdout_fd = -1;                   // give the child this as standard output
+};
+
+struct RunResult {
+  std::string out;  // standard output, unless stdout_fd was given
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal number
+};
+
+RunResult run_program(const std::string& binary, const RunOptions& options);
+
+// A fresh directory, removed with its contents at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& contents);
+bool file_exists(const std::string& path);
+
+}  // namespace test_support

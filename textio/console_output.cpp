@@ -1,0 +1,67 @@
+#include "platform/handles.h"
+#include "runtime/io_failure.h"
+#include "runtime/unit_table.h"
+#include "textio/console.h"
+
+namespace textio {
+namespace {
+
+inline constexpr int output_unit = -1;
+inline constexpr std::int32_t line_width = 80;
+
+struct OutputUnit {
+  runtime::FileUnit unit;
+  // Standard output is a disk file: cut it after the first line, so that an
+  // existing longer file holds only what this program wrote.
+  bool cut_after_first_line = false;
+};
+
+constinit OutputUnit output;
+
+int close_output(runtime::FileUnit& unit) {
+  unit.open = false;  // the process's standard output stays as it is
+  return 0;
+}
+
+OutputUnit& output_unit_in_use() {
+  if (!output.unit.open) {
+    output.unit.number = output_unit;
+    const char name[] = "CONOUT$";
+    for (std::size_t i = 0; i < sizeof name; ++i) output.unit.file_name[i] = name[i];
+    output.unit.handle = platform::standard_handle(platform::StdStream::output);
+    output.unit.close = close_output;
+    output.unit.open = true;
+    output.cut_after_first_line =
+        platform::handle_kind(output.unit.handle) == platform::HandleKind::disk;
+    runtime::unit_table().enter(output.unit);
+  }
+  return output;
+}
+
+}  // namespace
+
+void write_console_text(const char* text, std::int32_t length) {
+  OutputUnit& out = output_unit_in_use();
+  std::int32_t done = 0;
+  do {
+    char line[line_width + 2];
+    std::int32_t n = length - done < line_width - 1 ? length - done : line_width - 1;
+    line[0] = ' ';
+    for (std::int32_t i = 0; i < n; ++i) line[1 + i] = text[done + i];
+    line[1 + n] = '\r';
+    line[2 + n] = '\n';
+    done += n;
+
+    platform::IoResult written = platform::write_all(out.unit.handle, line, static_cast<std::size_t>(n) + 3);
+    if (written.error != 0) {
+      runtime::raise_io_failure(
+          {output_unit, out.unit.file_name, runtime::severe(runtime::msg::write_error), written.error});
+    }
+    if (out.cut_after_first_line) {
+      out.cut_after_first_line = false;
+      platform::set_end_here(out.unit.handle);
+    }
+  } while (done < length);
+}
+
+}  // namespace textio

@@ -1,0 +1,27 @@
+// Free-form replies: the scanning of one value and its conversion, over any
+// source of lines.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace textio {
+
+class LineSource {
+ public:
+  // Makes `line` the next line (without its line end), valid until the next
+  // call.  Returns 0, or the message number of the failure (end of input,
+  // read error, no memory).
+  virtual int fetch(std::string_view& line) = 0;
+
+ protected:
+  ~LineSource() = default;
+};
+
+// Reads one reply from a fresh line of `source`.  Returns 0 when the reply
+// gave a value (stored in `target`) or gave none (`target` unchanged), else
+// the message number of the failure.
+int read_integer_reply(LineSource& source, std::int32_t& target);
+int read_real_reply(LineSource& source, double& target);
+
+}  // namespace textio

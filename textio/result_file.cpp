@@ -1,0 +1,159 @@
+#include "textio/result_file.h"
+
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "runtime/io_failure.h"
+#include "runtime/record_gate.h"
+
+namespace textio {
+namespace {
+
+inline constexpr std::size_t max_line = 80;
+
+struct ResultUnit {
+  runtime::FileUnit unit;
+  std::int64_t position = 0;  // the end of the written part of the file
+};
+
+constinit ResultUnit result;
+
+[[noreturn]] void fail(std::uint32_t number, int system_error) {
+  runtime::raise_io_failure(
+      {result_unit, result.unit.file_name, runtime::severe(number), system_error});
+}
+
+// The name without leading and trailing blanks, resolved to a full path, or
+// the trimmed name itself when the full path does not fit the unit's name.
+void resolve_name(const char* name, char (&resolved)[runtime::max_file_name + 1]) {
+  while (*name == ' ') ++name;
+  std::size_t length = std::strlen(name);
+  while (length > 0 && name[length - 1] == ' ') --length;
+
+  char trimmed[4096];
+  if (length >= sizeof trimmed) length = sizeof trimmed - 1;
+  std::memcpy(trimmed, name, length);
+  trimmed[length] = '\0';
+
+  char full[4096];
+  std::size_t full_length = platform::full_path(trimmed, full, sizeof full);
+  if (full_length > 0 && full_length <= runtime::max_file_name) {
+    std::memcpy(resolved, full, full_length + 1);
+  } else {
+    if (length > runtime::max_file_name) length = runtime::max_file_name;
+    std::memcpy(resolved, trimmed, length);
+    resolved[length] = '\0';
+  }
+}
+
+std::uint32_t open_failure_number(int error) {
+  switch (platform::classify_open_error(error)) {
+    case platform::OpenRefusal::access_denied: return runtime::msg::file_access_denied;
+    case platform::OpenRefusal::path_not_found: return runtime::msg::file_not_found;
+    case platform::OpenRefusal::bad_name: return runtime::msg::bad_file_name;
+    case platform::OpenRefusal::no_device: return runtime::msg::no_such_device;
+    case platform::OpenRefusal::too_many_files:
+    case platform::OpenRefusal::other: return runtime::msg::open_failure;
+  }
+  return runtime::msg::open_failure;
+}
+
+void first_open(const char* name) {
+  resolve_name(name, result.unit.file_name);
+  result.unit.number = result_unit;
+  result.unit.close = close_unit;
+  runtime::unit_table().enter(result.unit);
+
+  const char* path = result.unit.file_name;
+  platform::OpenResult opened = platform::open_always_shared_read(path, platform::Access::read_write);
+  if (opened.error != 0 &&
+      platform::classify_open_error(opened.error) == platform::OpenRefusal::access_denied) {
+    opened = platform::open_always_shared_read(path, platform::Access::read_only);
+  }
+  if (opened.error != 0) {
+    bool recorded = platform::classify_open_error(opened.error) == platform::OpenRefusal::other;
+    fail(open_failure_number(opened.error), recorded ? opened.error : 0);
+  }
+
+  result.unit.handle = opened.handle;
+  result.unit.open = true;
+  result.position = 0;
+  // Emptied, not deleted: the file keeps its identity and attributes.
+  if (int error = platform::set_end_at(opened.handle, 0)) fail(runtime::msg::write_error, error);
+}
+
+bool still_leads_to_connected_file(const char* name) {
+  char resolved[runtime::max_file_name + 1];
+  resolve_name(name, resolved);
+  platform::OpenResult probe = platform::open_probe(resolved);
+  if (probe.error != 0) return false;
+  platform::FileIdentity probed{}, connected{};
+  bool same = platform::file_identity(probe.handle, probed) == 0 &&
+              platform::file_identity(result.unit.handle, connected) == 0 && probed == connected;
+  platform::close_handle(probe.handle);
+  return same;
+}
+
+}  // namespace
+
+void open_result_file(const char* name, const char* /*mode: always "Replace"*/) {
+  if (result.unit.open) {
+    if (still_leads_to_connected_file(name)) return;
+    result.unit.open = false;
+    close_unit(result.unit);
+  }
+  first_open(name);
+}
+
+std::size_t layout_record(std::initializer_list<ResultValue> values, char* out, std::size_t room) {
+  std::size_t used = 0, line = 0;
+  auto put = [&](const char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n && used < room; ++i) out[used++] = text[i];
+  };
+  for (const ResultValue& value : values) {
+    const std::size_t width = field_width(value.kind);
+    if (line > 0 && line + width > max_line) {
+      put("\r\n", 2);
+      line = 0;
+    }
+    char field[max_field_width];
+    put(field, format_field(value, field));
+    line += width;
+  }
+  put("\r\n", 2);
+  return used;
+}
+
+void write_result_record(std::initializer_list<ResultValue> values) {
+  char record[512];
+  const std::size_t length = layout_record(values, record, sizeof record);
+
+  // One write per line; a record is written whole or not at all.
+  runtime::begin_record_write();
+  const std::int64_t start = result.position;
+  int error = 0;
+  for (std::size_t begin = 0; begin < length && error == 0;) {
+    std::size_t end = begin;
+    while (record[end] != '\n') ++end;
+    ++end;
+    platform::IoResult written =
+        platform::write_all_at(result.unit.handle, result.position, record + begin, end - begin);
+    result.position += static_cast<std::int64_t>(written.count);
+    error = written.error;
+    begin = end;
+  }
+  if (error != 0) {
+    platform::set_end_at(result.unit.handle, start);
+    result.position = start;
+  }
+  runtime::end_record_write();
+  if (error != 0) fail(runtime::msg::write_error, error);
+}
+
+int close_unit(runtime::FileUnit& unit) {
+  unit.open = false;
+  return platform::close_handle(unit.handle);
+}
+
+}  // namespace textio
