@@ -363,7 +363,7 @@ void check_random_patterns(long count, int fraction_bits, int fixed_low, int fix
   EXPECT_GT(check.checked(), 2 * count);
 }
 
-const long kRandomCount = kSanitized ? 150000 : 1000000;
+const long kRandomCount = kSanitized ? 300000 : 1000000;
 
 TEST(NumberLayoutReference, RandomReal32Patterns) {
   // Fixed form covers 2^-4 .. 2^24; a margin on both sides.

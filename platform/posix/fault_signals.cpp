@@ -1,1 +1,169 @@
-// placeholder
+#include "platform/fault_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/posix/walk_guard.h"
+
+// Processor exceptions arrive as the synchronous signals below.  Their handler
+// runs on a stack of its own (so that a stack overflow can still be reported),
+// allocated once at installation.  From the signal to the run time's handler
+// nothing allocates, uses stdio or takes a lock.
+//
+// Fault::code holds the signal number in bits 15-8 and the low 8 bits of the
+// signal's si_code in bits 7-0: SIGSEGV/SEGV_MAPERR is 0x0B01, SIGFPE/FPE_FLTDIV
+// 0x0803.
+
+namespace platform {
+namespace {
+
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+
+// Room for the report, the walk through libunwind and the sanitizers' larger
+// frames; a guard page below catches an overflow of this stack itself.
+constexpr std::size_t handler_stack_size = 256 * 1024;
+
+// A fault this close to the stack pointer is taken for a stack overflow: the
+// frame being built runs into the end of the stack.
+constexpr std::uintptr_t overflow_reach = 64 * 1024;
+
+// Below the lowest address the main thread's stack may reach the kernel keeps
+// a gap (256 pages, 1 MiB); a fault within that span of that address, below or
+// above it, is the stack running out.
+constexpr std::uintptr_t stack_gap = 1024 * 1024 + 64 * 1024;
+
+FaultHandler fault_handler = nullptr;
+bool installed = false;
+
+// The lowest address of the main thread's stack, 0 when it is not known.
+std::uintptr_t main_stack_low = 0;
+
+void find_main_stack() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+  void* low = nullptr;
+  std::size_t size = 0;
+  if (pthread_attr_getstack(&attr, &low, &size) == 0) main_stack_low = reinterpret_cast<std::uintptr_t>(low);
+  pthread_attr_destroy(&attr);
+}
+
+bool give_handler_stack() {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* block = mmap(nullptr, handler_stack_size + page, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) return false;
+  mprotect(block, page, PROT_NONE);
+  stack_t stack{};
+  stack.ss_sp = static_cast<char*>(block) + page;
+  stack.ss_size = handler_stack_size;
+  if (sigaltstack(&stack, nullptr) != 0) {
+    munmap(block, handler_stack_size + page);
+    return false;
+  }
+  return true;
+}
+
+bool near(std::uintptr_t a, std::uintptr_t b, std::uintptr_t reach) {
+  return a > b ? a - b <= reach : b - a <= reach;
+}
+
+std::uintptr_t stack_pointer(const void* context) {
+#if defined(__x86_64__)
+  return static_cast<std::uintptr_t>(static_cast<const ucontext_t*>(context)->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+  return static_cast<std::uintptr_t>(static_cast<const ucontext_t*>(context)->uc_mcontext.sp);
+#else
+  (void)context;
+  return 0;
+#endif
+}
+
+bool is_stack_overflow(std::uintptr_t address, std::uintptr_t sp) {
+  if (sp != 0 && near(address, sp, overflow_reach)) return true;
+  if (main_stack_low == 0) return false;
+  // A large frame may touch its far end first, away from the stack pointer;
+  // then the address, or the stack pointer itself, lies at the stack's end.
+  return near(address, main_stack_low, stack_gap) || (sp != 0 && near(sp, main_stack_low, stack_gap));
+}
+
+FaultKind classify(int signal, const siginfo_t& info, const void* context) {
+  // Sent by a process, not raised by an instruction.
+  if (info.si_code <= 0) return FaultKind::other;
+  switch (signal) {
+    case SIGSEGV: {
+      const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
+      return is_stack_overflow(address, stack_pointer(context)) ? FaultKind::stack_overflow
+                                                                : FaultKind::invalid_address;
+    }
+    case SIGBUS:
+      return info.si_code == BUS_ADRALN ? FaultKind::misaligned_data : FaultKind::in_page_error;
+    case SIGTRAP:
+      if (info.si_code == TRAP_TRACE) return FaultKind::single_step;
+      // int3 arrives from the kernel itself, with SI_KERNEL.
+      if (info.si_code == TRAP_BRKPT || info.si_code == SI_KERNEL) return FaultKind::breakpoint;
+      return FaultKind::other;
+    case SIGFPE:
+      if (info.si_code == FPE_INTDIV) return FaultKind::integer_divide;
+      if (info.si_code == FPE_INTOVF) return FaultKind::integer_overflow;
+      return FaultKind::other;
+    case SIGILL:
+      if (info.si_code == ILL_PRVOPC || info.si_code == ILL_PRVREG) return FaultKind::privileged_instruction;
+      return FaultKind::illegal_instruction;
+    default:
+      return FaultKind::other;
+  }
+}
+
+[[gnu::noinline]] void handle_fault(int signal, siginfo_t* info, void* context) {
+  // A walk of the stack that read a broken frame ends here as faulted.
+  posix::resume_faulted_walk();
+
+  const Fault fault{classify(signal, *info, context),
+                    static_cast<std::uint32_t>(signal) << 8 | (static_cast<std::uint32_t>(info->si_code) & 0xFFu),
+                    context};
+  fault_handler(fault);
+
+  // The handler must not return.  If it does, the default action ends the
+  // process when the instruction faults again.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigaction(signal, &fallback, nullptr);
+}
+
+// The entry from the kernel.  A misaligned access traps because the program
+// set the alignment-check flag, which stays set in the handler; it is cleared
+// before any other code runs, the sanitizers' included, so that the handler's
+// own accesses cannot trap in turn.
+__attribute__((no_sanitize("address", "undefined"))) void on_fault_signal(int signal, siginfo_t* info, void* context) {
+#if defined(__x86_64__)
+  __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() & ~std::uint64_t{0x40000});
+#endif
+  handle_fault(signal, info, context);
+}
+
+}  // namespace
+
+void install_fault_handlers(FaultHandler handler) {
+  fault_handler = handler;
+  if (installed) return;
+  installed = true;
+  find_main_stack();
+  const bool own_stack = give_handler_stack();
+
+  struct sigaction action {};
+  action.sa_sigaction = on_fault_signal;
+  // No signal is held back while the handler runs, so that a fault inside the
+  // report (or inside the walk) is delivered at once rather than killing the
+  // process as a blocked synchronous signal would.
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_NODEFER | (own_stack ? SA_ONSTACK : 0);
+  for (int signal : fault_signals) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace platform

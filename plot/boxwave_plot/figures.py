@@ -21,10 +21,10 @@ def _finite(values):
     return array, int(bad.sum())
 
 
-def _note_left_out(figure, count):
-    if count:
-        figure.text(0.01, 0.01, f"{count} values are NaN or infinite and are left out",
-                    fontsize=8, color="firebrick")
+def _title(figure, text, left_out):
+    if left_out:
+        text += f"\n{left_out} values are NaN or infinite and are left out"
+    figure.suptitle(text)
 
 
 def _density_axis(axis):
@@ -36,7 +36,7 @@ def _density_axis(axis):
 
 def sweep_figure(sweep):
     density, left_out = _finite(sweep.density)
-    figure = Figure(figsize=(11, 4.6), layout="constrained")
+    figure = Figure(figsize=(10, 4.3), layout="constrained")
     profiles, centre = figure.subplots(1, 2, width_ratios=(1.6, 1))
     colours = colormaps["viridis"]
     runs = len(sweep.times)
@@ -49,6 +49,7 @@ def sweep_figure(sweep):
     profiles.set_xlim(0, 1)
     profiles.set_title("density at the end of each run")
     _density_axis(profiles)
+    profiles.set_ylim(bottom=0)
     profiles.legend(title="t/T", loc="upper left", bbox_to_anchor=(1.01, 1),
                     fontsize=8, title_fontsize=9, frameon=False)
 
@@ -57,25 +58,28 @@ def sweep_figure(sweep):
     centre.set_ylabel("|ψ(0.5)|²")
     centre.set_title("density at x = 0.5")
     _density_axis(centre)
+    centre.set_ylim(bottom=0)
 
-    figure.suptitle("boxwave_1d: uniform start, explicit steps")
-    _note_left_out(figure, left_out)
+    _title(figure, "boxwave_1d: uniform start, explicit steps", left_out)
     return figure
 
 
-def _symmetric_limit(array):
-    finite = np.abs(array[np.isfinite(array)])
-    limit = float(finite.max()) if finite.size else 0.0
-    return limit if limit > 0 else 1.0
+def _finite_range(values):
+    finite = values.compressed()
+    finite = finite[np.isfinite(finite)]
+    if not finite.size:
+        return 0.0, 0.0
+    return float(finite.min()), float(finite.max())
 
 
-def _heat_map(figure, axis, values, label):
-    colours = colormaps["RdBu_r"].copy()
+def _heat_map(figure, axis, values, label, colour_map, limits):
+    colours = colormaps[colour_map].copy()
     colours.set_bad(alpha=0.0)
-    limit = _symmetric_limit(values.filled(np.nan))
-    n = values.shape[0] - 1
-    half = 0.5 / n
-    image = axis.imshow(values.T, origin="lower", cmap=colours, vmin=-limit, vmax=limit,
+    low, high = limits
+    if low == high:
+        low, high = low - 1, high + 1
+    half = 0.5 / (values.shape[0] - 1)
+    image = axis.imshow(values.T, origin="lower", cmap=colours, vmin=low, vmax=high,
                         extent=(-half, 1 + half, -half, 1 + half), interpolation="nearest")
     axis.set_xlabel("x")
     axis.set_ylabel("y")
@@ -98,13 +102,19 @@ def grid_figure(grid, level=1):
 
     figure = Figure(figsize=(10.5, 4.6), layout="constrained")
     left, right = figure.subplots(1, 2)
-    _heat_map(figure, left, np.ma.masked_invalid(re_psi), "Re ψ")
+    # Re psi on a diverging map centred on 0 (levels above 1 have negative lobes);
+    # the relative difference on its own range, since it barely varies.
+    re_psi = np.ma.masked_invalid(re_psi)
+    low, high = _finite_range(re_psi)
+    limit = max(abs(low), abs(high))
+    _heat_map(figure, left, re_psi, "Re ψ", "RdBu_r", (-limit, limit))
     left.set_title("Re ψ after one period")
-    _heat_map(figure, right, np.ma.masked_where(walls | ~np.isfinite(relative), relative),
-              "(Re ψ − ref) / ref")
+    relative = np.ma.masked_where(walls | ~np.isfinite(relative), relative)
+    _heat_map(figure, right, relative, "(Re ψ − ref) / ref", "viridis", _finite_range(relative))
     shape = "sin(πx)·sin(πy)" if level == 1 else f"sin({level}πx)·sin({level}πy)"
-    right.set_title(f"relative difference from ref = {shape}")
+    mean = f"mean {relative.mean():.3g}" if relative.count() else "no finite values"
+    right.set_title(f"relative difference from ref = {shape}\n{mean}, blank where ref = 0",
+                    fontsize=10)
 
-    figure.suptitle(f"boxwave_2d: {n + 1} × {n + 1} nodes, eigenstate start")
-    _note_left_out(figure, left_out)
+    _title(figure, f"boxwave_2d: {n + 1} × {n + 1} nodes, eigenstate start", left_out)
     return figure

@@ -87,6 +87,7 @@ RunResult run_program(const std::string& binary, const RunOptions& options) {
   // blocks on a full pipe.
   RunResult result;
   std::size_t fed = 0;
+  std::size_t typed_at = 0;  // size of the output when the last line was typed
   if (feed_fd >= 0 && options.input_kind == InputKind::pipe) {
     // A pipe is fed all at once; the writer end then closes (end of input).
     signal(SIGPIPE, SIG_IGN);
@@ -106,7 +107,7 @@ RunResult run_program(const std::string& binary, const RunOptions& options) {
     if (terminal_master >= 0) {
       // Read the echo so the terminal never blocks; type the input once the
       // program waits (a line at a time).
-      fds[n] = {terminal_master, static_cast<short>(POLLIN | (fed < options.input.size() ? POLLOUT : 0)), 0};
+      fds[n] = {terminal_master, static_cast<short>(POLLIN | (fed < options.input.size() && result.out.size() > typed_at ? POLLOUT : 0)), 0};
       master_index = n++;
     }
     int ready = poll(fds, static_cast<nfds_t>(n), 60000);
@@ -140,7 +141,10 @@ RunResult run_program(const std::string& binary, const RunOptions& options) {
           continue;
         }
       }
-      if ((fds[master_index].revents & POLLOUT) && fed < options.input.size()) {
+      const bool program_waits = result.out.size() > typed_at;
+      if ((fds[master_index].revents & POLLOUT) && fed < options.input.size() && program_waits) {
+        typed_at = result.out.size();
+        result.out_when_typed.push_back(result.out);
         std::size_t end = options.input.find('\n', fed);
         end = end == std::string::npos ? options.input.size() : end + 1;
         ssize_t put = write(terminal_master, options.input.data() + fed, end - fed);
@@ -188,3 +192,15 @@ void write_file(const std::string& path, const std::string& contents) {
 bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 }  // namespace test_support
+
+std::vector<std::string> test_support::lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find("\r\n", begin);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  return lines;
+}

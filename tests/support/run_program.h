@@ -24,6 +24,9 @@ struct RunResult {
   std::string out;  // standard output, unless stdout_fd was given
   std::string err;
   int status = -1;  // exit status, or 128 + signal number
+  // From a terminal each line is typed only once the program has written
+  // something new: what standard output held when each line was typed.
+  std::vector<std::string> out_when_typed;
 };
 
 RunResult run_program(const std::string& binary, const RunOptions& options);
@@ -45,5 +48,8 @@ class TempDir {
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
 bool file_exists(const std::string& path);
+
+// The lines of a text with CR LF line ends, without them.
+std::vector<std::string> lines_of(const std::string& text);
 
 }  // namespace test_support

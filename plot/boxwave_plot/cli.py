@@ -1,0 +1,114 @@
+"""boxwave-plot [Result.txt] [-o picture.png|.svg] [-n LEVEL]"""
+
+import argparse
+import os
+import sys
+import tempfile
+from pathlib import Path
+
+from .result_file import ResultFileError, Sweep, load
+
+PROGRAM = "boxwave-plot"
+
+
+class Refusal(Exception):
+    """A one-line reason to stop without writing a picture."""
+
+
+class _Parser(argparse.ArgumentParser):
+    def error(self, message):
+        self.exit(2, f"{PROGRAM}: {message} (see {PROGRAM} --help)\n")
+
+
+def _arguments(argv):
+    parser = _Parser(
+        prog=PROGRAM,
+        description="Draw a Result.txt of boxwave_1d or boxwave_2d as a picture. "
+                    "The layout is recognised by the line width of the file.")
+    parser.add_argument("result", nargs="?", default="Result.txt",
+                        help="result file to draw (default: Result.txt in the current directory)")
+    parser.add_argument("-o", "--output", metavar="PICTURE",
+                        help="picture to write, ending in .png or .svg (PNG without a suffix; "
+                             "default: the result file's name with .png, next to it)")
+    parser.add_argument("-n", "--level", type=int, default=1,
+                        help="energy level of a 2D run, for the reference sin(nπx)·sin(nπy) "
+                             "(default: 1)")
+    arguments = parser.parse_args(argv)
+    if arguments.level == 0:
+        parser.error("the level must not be 0")
+    return arguments
+
+
+def picture_format(output):
+    suffix = output.suffix.lower()
+    if suffix == ".svg":
+        return "svg"
+    if suffix in ("", ".png"):
+        return "png"
+    raise Refusal(f"{output}: the picture name must end in .png or .svg")
+
+
+def _import_figures():
+    try:
+        from . import figures
+    except ImportError as error:
+        raise Refusal(f"cannot draw: {error.name or error} is missing for {sys.executable}; "
+                      f"install the Debian package python3-matplotlib "
+                      f"and run with /usr/bin/python3") from None
+    return figures
+
+
+def _umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+def write_picture(figure, output, fmt):
+    """Write the picture under a temporary name and rename it, so a failure leaves none."""
+    matplotlib_metadata = {"png": {"Software": None}, "svg": {"Date": None}}[fmt]
+    handle, temporary = tempfile.mkstemp(prefix=f".{output.name}.", suffix=".part",
+                                         dir=output.parent)
+    try:
+        with os.fdopen(handle, "wb") as file:
+            figure.savefig(file, format=fmt, dpi=100, metadata=matplotlib_metadata)
+        os.chmod(temporary, 0o666 & ~_umask())
+        os.replace(temporary, output)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+def run(arguments):
+    source = Path(arguments.result)
+    output = Path(arguments.output) if arguments.output else source.with_suffix(".png")
+    fmt = picture_format(output)
+    try:
+        result = load(source)
+    except ResultFileError as error:
+        raise Refusal(f"{source}: {error}") from None
+    if output.resolve() == source.resolve():
+        raise Refusal(f"{output}: the picture would replace the result file")
+    figures = _import_figures()
+    import matplotlib
+    matplotlib.rcParams["svg.hashsalt"] = PROGRAM  # the same picture gives the same file
+    if isinstance(result, Sweep):
+        figure = figures.sweep_figure(result)
+    else:
+        figure = figures.grid_figure(result, abs(arguments.level))
+    try:
+        write_picture(figure, output, fmt)
+    except OSError as error:
+        raise Refusal(f"{output}: cannot write the picture: {error.strerror or error}") from None
+    return output
+
+
+def main(argv=None):
+    arguments = _arguments(sys.argv[1:] if argv is None else argv)
+    try:
+        output = run(arguments)
+    except Refusal as refusal:
+        print(f"{PROGRAM}: {refusal}", file=sys.stderr)
+        return 1
+    print(f"{PROGRAM}: wrote {output}")
+    return 0

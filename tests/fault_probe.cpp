@@ -1,0 +1,199 @@
+// A program inside the run-time frame that fails on request, in the way named
+// by its argument, so that tests can look at the report, the traceback and the
+// exit status from outside.  Exit status 3 means the failure could not be
+// brought about on this machine; 4 a wrong argument.
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/handles.h"
+#include "runtime/io_failure.h"
+#include "runtime/processor_exceptions.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+// Values the optimiser cannot see through.
+volatile int zero = 0;
+volatile long last_index = 100;
+volatile int recursion_limit = 1 << 30;
+volatile std::uintptr_t invalid_address = 16;
+
+void say(const char* text) {
+  platform::write_all(platform::standard_handle(platform::StdStream::output), text, std::strlen(text));
+}
+
+[[noreturn]] void cannot_show(const char* what) {
+  const char* err = "fault_probe: ";
+  platform::write_all(platform::standard_handle(platform::StdStream::error), err, std::strlen(err));
+  platform::write_all(platform::standard_handle(platform::StdStream::error), what, std::strlen(what));
+  runtime::end_program(3);
+}
+
+#if defined(__x86_64__)
+constexpr std::uint64_t trap_flag = 0x100;
+constexpr std::uint64_t alignment_check_flag = 0x40000;
+
+void set_flags(std::uint64_t flags) {
+  __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() | flags);
+}
+#endif
+
+void write_invalid_address() {
+  *reinterpret_cast<volatile int*>(invalid_address) = 1;
+}
+
+void read_misaligned() {
+#if defined(__x86_64__)
+  alignas(8) static char bytes[16];
+  set_flags(alignment_check_flag);
+  unsigned value;
+  // In assembly, so that no sanitizer looks at the address first.
+  asm volatile("movl (%1), %0" : "=r"(value) : "r"(bytes + 1));
+  __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() & ~alignment_check_flag);
+#endif
+  cannot_show("this machine does not trap misaligned data\n");
+}
+
+void breakpoint() {
+#if defined(__x86_64__)
+  asm volatile("int3");
+#endif
+  cannot_show("no breakpoint instruction here\n");
+}
+
+void single_step() {
+#if defined(__x86_64__)
+  set_flags(trap_flag);
+  asm volatile("nop");
+#endif
+  cannot_show("this machine does not single-step\n");
+}
+
+void divide_by_zero() {
+#if defined(__x86_64__)
+  unsigned quotient = 1;
+  const unsigned divisor = static_cast<unsigned>(zero);
+  // In assembly, so that no sanitizer reports the division first.
+  asm volatile("xorl %%edx, %%edx\n\tdivl %1" : "+a"(quotient) : "r"(divisor) : "edx", "cc");
+#endif
+  cannot_show("no division trap here\n");
+}
+
+void illegal_instruction() {
+#if defined(__x86_64__)
+  asm volatile("ud2");
+#else
+  __builtin_trap();
+#endif
+}
+
+[[gnu::noinline]] int recurse(int depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  if (depth >= recursion_limit) return frame[0];
+  return recurse(depth + 1) + frame[0];
+}
+
+void subscript_out_of_bounds() { runtime::check_subscripts(0, last_index + 1, 0, 100); }
+
+[[noreturn, gnu::noinline]] void fail_write() {
+  runtime::raise_io_failure({1, "Result.txt", runtime::severe(runtime::msg::write_error), 0});
+}
+
+// A chain of calls `depth` deep before the failure is raised.
+[[gnu::noinline]] void nest(int depth) {
+  if (depth < 0) return;
+  if (depth > 0)
+    nest(depth - 1);
+  else
+    fail_write();
+  asm volatile("");  // keeps the call from becoming a jump
+}
+
+#if defined(__x86_64__)
+// Calls `function` with a frame whose anchor has been overwritten with
+// `anchor`, as a stray write over the saved registers would leave it.
+// Unwinding past it reads its return address from there.
+extern "C" void call_with_broken_frame(void (*function)(), void* anchor);
+asm(R"(
+    .text
+    .globl call_with_broken_frame
+    .type call_with_broken_frame, @function
+call_with_broken_frame:
+    .cfi_startproc
+    pushq %rbp
+    .cfi_def_cfa_offset 16
+    .cfi_offset %rbp, -16
+    movq %rsp, %rbp
+    .cfi_def_cfa_register %rbp
+    movq %rsi, %rbp
+    call *%rdi
+    ud2
+    .cfi_endproc
+    .size call_with_broken_frame, .-call_with_broken_frame
+)");
+#endif
+
+void broken_frame() {
+#if defined(__x86_64__)
+  // Mapped, so that a check of the address passes, but unreadable.
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page != MAP_FAILED) call_with_broken_frame(fail_write, page);
+#endif
+  cannot_show("no broken frame can be made here\n");
+}
+
+// Waits for a console event: reading standard input, or computing.
+void wait_reading() {
+  say("ready\n");
+  char buffer[256];
+  for (;;) {
+    const platform::IoResult r =
+        platform::read_some(platform::standard_handle(platform::StdStream::input), buffer, sizeof buffer);
+    if (r.count == 0 && r.error == 0) break;
+  }
+}
+
+void wait_computing() {
+  say("ready\n");
+  volatile double x = 1.0;
+  for (;;) x = x * 1.0000001 + 1e-9;
+}
+
+struct Mode {
+  const char* name;
+  void (*run)();
+};
+
+constexpr Mode modes[] = {
+    {"invalid-address", write_invalid_address},
+    {"misaligned", read_misaligned},
+    {"breakpoint", breakpoint},
+    {"single-step", single_step},
+    {"divide-by-zero", divide_by_zero},
+    {"illegal-instruction", illegal_instruction},
+    {"stack-overflow", [] { recurse(0); }},
+    {"subscript", subscript_out_of_bounds},
+    {"walk", [] { nest(3); }},
+    {"deep-walk", [] { nest(40); }},
+    {"broken-frame", broken_frame},
+    {"wait-reading", wait_reading},
+    {"wait-computing", wait_computing},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  runtime::start_runtime();
+  if (argc == 2) {
+    for (const Mode& mode : modes) {
+      if (std::strcmp(argv[1], mode.name) != 0) continue;
+      mode.run();
+      runtime::end_program(0);
+    }
+  }
+  say("usage: fault_probe MODE\n");
+  runtime::end_program(4);
+}

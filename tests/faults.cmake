@@ -1,0 +1,15 @@
+# The run time's failure paths: the traceback, processor exceptions and
+# console events, seen from outside through a program that fails on request.
+add_executable(fault_probe fault_probe.cpp)
+target_include_directories(fault_probe PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(fault_probe PRIVATE boxwave_runtime)
+
+boxwave_test(traceback_test traceback_test.cpp LIBS boxwave_runtime)
+
+boxwave_test(fault_test fault_test.cpp LIBS boxwave_test_support)
+target_compile_definitions(fault_test PRIVATE FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>")
+add_dependencies(fault_test fault_probe)
+
+boxwave_test(console_event_test console_event_test.cpp LIBS boxwave_test_support)
+target_compile_definitions(console_event_test PRIVATE FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>")
+add_dependencies(console_event_test fault_probe)

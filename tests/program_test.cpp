@@ -1,0 +1,172 @@
+// Both programs end to end: the dialogue, Result.txt and the exit status, as
+// a user gets them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+
+#include "tests/support/golden.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace test_support;
+
+const std::string closing = " Result is saved as Result.txt\r\n Press any key to continue\r\n";
+
+struct Program {
+  const char* name;
+  const char* binary;
+  std::string dialogue;  // standard output of a normal run
+};
+
+const Program programs[] = {
+    {"boxwave_1d", BOXWAVE_1D_BINARY, "  Energy level ? \r\n" + closing},
+    {"boxwave_2d", BOXWAVE_2D_BINARY, " Energy level?\r\n" + closing},
+};
+
+struct Outcome {
+  RunResult result;
+  std::string file;  // Result.txt, or "<none>"
+};
+
+Outcome run(const char* binary, const std::string& input, InputKind kind = InputKind::pipe) {
+  TempDir dir;
+  RunOptions options;
+  options.directory = dir.path();
+  options.input = input;
+  options.input_kind = kind;
+  Outcome r{run_program(binary, options), "<none>"};
+  if (file_exists(dir.file("Result.txt"))) r.file = read_file(dir.file("Result.txt"));
+  return r;
+}
+
+TEST(Programs, LevelOneGivesTheExactFileAndDialogueFromEveryKindOfInput) {
+  for (const Program& p : programs) {
+    const std::string expected = golden(p.name);
+    for (InputKind kind : {InputKind::file, InputKind::pipe, InputKind::terminal}) {
+      SCOPED_TRACE(std::string(p.name) + " input kind " + std::to_string(static_cast<int>(kind)));
+      Outcome r = run(p.binary, "1\n0\n", kind);
+      EXPECT_EQ(r.result.status, 0);
+      EXPECT_EQ(r.result.out, p.dialogue);
+      EXPECT_EQ(r.result.err, "");
+      EXPECT_TRUE(r.file == expected) << "Result.txt differs from the golden file";
+    }
+  }
+}
+
+TEST(Programs, NegativeLevelWritesTheRecordsOfItsAbsoluteValue) {
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.name);
+    Outcome plus = run(p.binary, "3\n0\n"), minus = run(p.binary, "-3\n0\n");
+    EXPECT_EQ(minus.result.status, 0);
+    EXPECT_TRUE(plus.file == minus.file);
+    EXPECT_NE(plus.file, golden(p.name));
+  }
+}
+
+// Fields of a 1D record: t/T, x, density.
+struct Record1d {
+  double t, x;
+  std::string t_text, density_text;
+};
+
+Record1d parse_1d(const std::string& line) {
+  return {std::strtod(line.substr(0, 24).c_str(), nullptr), std::strtod(line.substr(24, 24).c_str(), nullptr),
+          line.substr(0, 24), line.substr(48, 15)};
+}
+
+TEST(Boxwave1d, ExtremeLevelsStillSweepElevenRunsOfTwentyOneRecords) {
+  for (const char* level : {"2147483647", "-2147483648", "7"}) {
+    SCOPED_TRACE(level);
+    Outcome r = run(BOXWAVE_1D_BINARY, std::string(level) + "\n0\n");
+    ASSERT_EQ(r.result.status, 0);
+    const auto lines = lines_of(r.file);
+    ASSERT_EQ(lines.size(), 231u);
+    ASSERT_EQ(r.file.size(), 15015u);
+    for (int run_index = 0; run_index < 11; ++run_index) {
+      const Record1d first = parse_1d(lines[run_index * 21]);
+      EXPECT_NEAR(first.t, 0.05 + 0.1 * run_index, 1e-7);
+      for (int k = 0; k <= 20; ++k) {
+        const std::string& line = lines[run_index * 21 + k];
+        ASSERT_EQ(line.size(), 63u);
+        const Record1d rec = parse_1d(line);
+        EXPECT_EQ(rec.t_text, first.t_text);
+        EXPECT_EQ(rec.x, k / 20.0) << line;
+        if (k == 0 || k == 20) {
+          EXPECT_EQ(rec.density_text, "  0.0000000E+00");
+        }
+      }
+    }
+  }
+}
+
+TEST(Boxwave1d, LevelZeroIsRefusedAndLeavesAnExistingResultAlone) {
+  for (const char* reply : {"0\n", ",\n", "/\n"}) {
+    SCOPED_TRACE(reply);
+    TempDir dir;
+    write_file(dir.file("Result.txt"), "earlier results\r\n");
+    RunOptions options;
+    options.directory = dir.path();
+    options.input = reply;
+    RunResult r = run_program(BOXWAVE_1D_BINARY, options);
+    EXPECT_EQ(r.status, 180);
+    EXPECT_EQ(r.out, "  Energy level ? \r\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "boxwave: severe (180): the energy level must not be 0");
+    EXPECT_EQ(read_file(dir.file("Result.txt")), "earlier results\r\n");
+  }
+  Outcome fresh = run(BOXWAVE_1D_BINARY, "0\n");
+  EXPECT_EQ(fresh.result.status, 180);
+  EXPECT_EQ(fresh.file, "<none>");
+}
+
+TEST(Boxwave2d, RecordsComeInNodeOrderWithZeroWalls) {
+  Outcome r = run(BOXWAVE_2D_BINARY, "2\n0\n");
+  ASSERT_EQ(r.result.status, 0);
+  const auto lines = lines_of(r.file);
+  ASSERT_EQ(lines.size(), 121u);
+  for (int i = 0, n = 0; i <= 10; ++i) {
+    for (int j = 0; j <= 10; ++j, ++n) {
+      const std::string& line = lines[n];
+      ASSERT_EQ(line.size(), 39u);
+      EXPECT_EQ(std::atoi(line.substr(0, 12).c_str()), i);
+      EXPECT_EQ(std::atoi(line.substr(12, 12).c_str()), j);
+      if (i == 0 || j == 0 || i == 10 || j == 10) {
+        EXPECT_EQ(line.substr(24), "  0.0000000E+00");
+      }
+    }
+  }
+}
+
+TEST(Boxwave2d, LevelOneEndsJustBelowTheEigenstate) {
+  const auto lines = lines_of(golden("boxwave_2d"));
+  Outcome r = run(BOXWAVE_2D_BINARY, "1\n0\n");
+  ASSERT_EQ(lines_of(r.file), lines);
+  for (int i = 1; i < 10; ++i) {
+    for (int j = 1; j < 10; ++j) {
+      const double value = std::strtod(lines[i * 11 + j].substr(24).c_str(), nullptr);
+      const double exact = std::sin(std::numbers::pi * i / 10) * std::sin(std::numbers::pi * j / 10);
+      const double shortfall = (exact - value) / exact;
+      EXPECT_GT(shortfall, 0.0005) << i << "," << j;
+      EXPECT_LT(shortfall, 0.002) << i << "," << j;
+    }
+  }
+}
+
+TEST(Boxwave2d, LevelZeroRunsToTheEndWithNotANumberInside) {
+  Outcome r = run(BOXWAVE_2D_BINARY, "0\n0\n");
+  EXPECT_EQ(r.result.status, 0);
+  EXPECT_EQ(r.result.err, "");
+  const auto lines = lines_of(r.file);
+  ASSERT_EQ(lines.size(), 121u);
+  for (int i = 0, n = 0; i <= 10; ++i) {
+    for (int j = 0; j <= 10; ++j, ++n) {
+      const bool wall = i == 0 || j == 0 || i == 10 || j == 10;
+      EXPECT_EQ(lines[n].substr(24), wall ? "  0.0000000E+00" : " NaN           ") << i << "," << j;
+    }
+  }
+}
+
+}  // namespace

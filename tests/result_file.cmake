@@ -1,0 +1,2 @@
+boxwave_test(result_file_test result_file_test.cpp LIBS boxwave_textio boxwave_test_support)
+add_dependencies(result_file_test boxwave_2d)
