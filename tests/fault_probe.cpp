@@ -1,7 +1,10 @@
 // A program inside the run-time frame that fails on request, in the way named
 // by its argument, so that tests can look at the report, the traceback and the
-// exit status from outside.  Exit status 3 means the failure could not be
-// brought about on this machine; 4 a wrong argument.
+// exit status from outside.  Before a processor exception it writes the
+// address of the function that will fault ("entry" and 16 hexadecimal digits)
+// to standard output.  Exit status 3 means the failure could not be brought
+// about on this machine; 4 a wrong argument.
+#include <fenv.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -24,6 +27,12 @@ void say(const char* text) {
   platform::write_all(platform::standard_handle(platform::StdStream::output), text, std::strlen(text));
 }
 
+void announce(std::uintptr_t entry) {
+  char line[] = "entry 0000000000000000\n";
+  for (int i = 21; i >= 6; --i, entry >>= 4) line[i] = "0123456789ABCDEF"[entry & 0xF];
+  say(line);
+}
+
 [[noreturn]] void cannot_show(const char* what) {
   const char* err = "fault_probe: ";
   platform::write_all(platform::standard_handle(platform::StdStream::error), err, std::strlen(err));
@@ -40,11 +49,13 @@ void set_flags(std::uint64_t flags) {
 }
 #endif
 
-void write_invalid_address() {
+// The functions that fault stay out of line, so that the faulting instruction
+// lies inside the function whose address was written.
+[[gnu::noinline]] void write_invalid_address() {
   *reinterpret_cast<volatile int*>(invalid_address) = 1;
 }
 
-void read_misaligned() {
+[[gnu::noinline]] void read_misaligned() {
 #if defined(__x86_64__)
   alignas(8) static char bytes[16];
   set_flags(alignment_check_flag);
@@ -56,14 +67,14 @@ void read_misaligned() {
   cannot_show("this machine does not trap misaligned data\n");
 }
 
-void breakpoint() {
+[[gnu::noinline]] void breakpoint() {
 #if defined(__x86_64__)
   asm volatile("int3");
 #endif
   cannot_show("no breakpoint instruction here\n");
 }
 
-void single_step() {
+[[gnu::noinline]] void single_step() {
 #if defined(__x86_64__)
   set_flags(trap_flag);
   asm volatile("nop");
@@ -71,7 +82,7 @@ void single_step() {
   cannot_show("this machine does not single-step\n");
 }
 
-void divide_by_zero() {
+[[gnu::noinline]] void divide_by_zero() {
 #if defined(__x86_64__)
   unsigned quotient = 1;
   const unsigned divisor = static_cast<unsigned>(zero);
@@ -81,12 +92,21 @@ void divide_by_zero() {
   cannot_show("no division trap here\n");
 }
 
-void illegal_instruction() {
+[[gnu::noinline]] void illegal_instruction() {
 #if defined(__x86_64__)
   asm volatile("ud2");
 #else
   __builtin_trap();
 #endif
+}
+
+[[gnu::noinline]] void divide_float_by_zero() {
+  // Unmasked, the division by zero traps: an exception the run time has no
+  // number of its own for.
+  feenableexcept(FE_DIVBYZERO);
+  volatile double x = 1.0;
+  x = x / zero;
+  cannot_show("no floating-point trap here\n");
 }
 
 [[gnu::noinline]] int recurse(int depth) {
@@ -165,19 +185,20 @@ void wait_computing() {
 struct Mode {
   const char* name;
   void (*run)();
+  bool announce = false;  // faults in `run` itself
 };
 
 constexpr Mode modes[] = {
-    {"invalid-address", write_invalid_address},
-    {"misaligned", read_misaligned},
-    {"breakpoint", breakpoint},
-    {"single-step", single_step},
-    {"divide-by-zero", divide_by_zero},
-    {"illegal-instruction", illegal_instruction},
+    {"invalid-address", write_invalid_address, true},
+    {"misaligned", read_misaligned, true},
+    {"breakpoint", breakpoint, true},
+    {"single-step", single_step, true},
+    {"divide-by-zero", divide_by_zero, true},
+    {"illegal-instruction", illegal_instruction, true},
+    {"float-divide-by-zero", divide_float_by_zero, true},
     {"stack-overflow", [] { recurse(0); }},
     {"subscript", subscript_out_of_bounds},
     {"walk", [] { nest(3); }},
-    {"deep-walk", [] { nest(40); }},
     {"broken-frame", broken_frame},
     {"wait-reading", wait_reading},
     {"wait-computing", wait_computing},
@@ -190,6 +211,7 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     for (const Mode& mode : modes) {
       if (std::strcmp(argv[1], mode.name) != 0) continue;
+      if (mode.announce) announce(reinterpret_cast<std::uintptr_t>(mode.run));
       mode.run();
       runtime::end_program(0);
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -79,6 +81,39 @@ TEST(ResultFile, RecordsAccumulateAndEachRunEmptiesTheFileAtItsFirstRecord) {
   EXPECT_EQ(after.st_ino, before.st_ino) << "emptied, not deleted and made anew";
 }
 
+// In a child of this test: records through the same name accumulate; once the
+// name leads to another file, that file is created and the next record is its
+// first line, while the old file keeps what it had.
+[[noreturn]] void follow_the_name_to_a_new_file(const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  auto record = [](int i) {
+    textio::open_result_file("  Result.txt ", "Replace");
+    textio::write_result_record({value_of(i), value_of(i), value_of(1.0f)});
+  };
+  record(1);
+  record(2);
+  rename("Result.txt", "moved.txt");
+  record(3);
+  mkdir("sub", 0755);
+  if (chdir("sub") != 0) _exit(126);
+  record(4);
+  record(5);
+  const std::string one = "           1           1   1.000000    \r\n";
+  const std::string two = "           2           2   1.000000    \r\n";
+  const std::string three = "           3           3   1.000000    \r\n";
+  const std::string four = "           4           4   1.000000    \r\n";
+  const std::string five = "           5           5   1.000000    \r\n";
+  const bool ok = read_file(dir + "/moved.txt") == one + two &&
+                  read_file(dir + "/Result.txt") == three &&
+                  read_file(dir + "/sub/Result.txt") == four + five;
+  _exit(ok ? 0 : 1);
+}
+
+TEST(ResultFile, NameThatLeadsToAnotherFileStartsThatFile) {
+  TempDir dir;
+  EXPECT_EXIT(follow_the_name_to_a_new_file(dir.path()), testing::ExitedWithCode(0), "");
+}
+
 TEST(ResultFile, DirectoryInTheWayIsAccessDenied) {
   TempDir dir;
   mkdir(dir.file("Result.txt").c_str(), 0755);
@@ -91,11 +126,10 @@ TEST(ResultFile, DirectoryInTheWayIsAccessDenied) {
 TEST(ResultFile, ReadOnlyFileIsAWriteErrorAndKeepsItsContents) {
   TempDir dir;
   write_file(dir.file("Result.txt"), "kept\r\n");
-  chmod(dir.path().c_str(), 0755);
   chmod(dir.file("Result.txt").c_str(), 0444);
-  // Root ignores file modes: run the program as an ordinary user.
+  // Root passes over file modes; without the capability to do so, it obeys them.
   Outcome o = run_2d(dir.path(), [] {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    if (geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) _exit(125);
   });
   EXPECT_EQ(o.result.status, 38);
   EXPECT_EQ(o.first_line, "boxwave: Permission denied");

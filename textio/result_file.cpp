@@ -100,7 +100,6 @@ bool still_leads_to_connected_file(const char* name) {
 void open_result_file(const char* name, const char* /*mode: always "Replace"*/) {
   if (result.unit.open) {
     if (still_leads_to_connected_file(name)) return;
-    result.unit.open = false;
     close_unit(result.unit);
   }
   first_open(name);

@@ -1,0 +1,95 @@
+// The run-time frame: the floating-point environment, the report line, and
+// the closing of units at the end.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <unistd.h>
+
+#include "platform/fp_control.h"
+#include "runtime/io_failure.h"
+#include "runtime/report.h"
+#include "runtime/runtime.h"
+#include "runtime/unit_table.h"
+
+namespace {
+
+using namespace runtime;
+
+TEST(FloatingPointEnvironment, IsSetExplicitlyAndKeepsSubnormals) {
+  platform::set_fp_environment();
+  const platform::FpSettings s = platform::current_fp_settings();
+  EXPECT_TRUE(s.double_precision);
+  EXPECT_TRUE(s.round_to_nearest);
+  EXPECT_TRUE(s.all_masked);
+  EXPECT_TRUE(s.gradual_underflow);
+  EXPECT_TRUE(s.flags_clear);
+
+  volatile double tiny = DBL_MIN, zero = 0;
+  EXPECT_GT(tiny / 4, 0.0);                  // no flush to zero
+  EXPECT_TRUE(std::isinf(1 / zero));         // division by zero is masked
+  EXPECT_TRUE(std::isnan(zero / zero));      // so is the invalid operation
+  volatile float small = FLT_MIN;
+  EXPECT_GT(static_cast<float>(small / 1024), 0.0f);
+}
+
+TEST(Reports, NonSevereReportsReturnAndUnknownCodesGetTheNotFoundText) {
+  testing::internal::CaptureStderr();
+  issue_report(make_code(Severity::info, 5));
+  issue_report(make_code(Severity::none, 7));
+  issue_report(make_code(Severity::error, 200), {.event_name = "interrupt"});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "boxwave: info (5): no text for this report code\n"
+            "boxwave (7): no text for this report code\n"
+            "boxwave: error (200): program aborting on the interrupt event\n");
+}
+
+TEST(Reports, IoFailureWithSystemErrorPutsTheSystemTextFirstAndEndsWithItsNumber) {
+  EXPECT_EXIT(raise_io_failure({1, "/tmp/x/Result.txt", severe(msg::write_error), ENOSPC}),
+              testing::ExitedWithCode(38),
+              "^boxwave: No space left on device\n"
+              "boxwave: severe \\(38\\): error during write, unit 1, file /tmp/x/Result.txt\n");
+}
+
+int closes = 0;
+int count_close(FileUnit& unit) {
+  unit.open = false;
+  ++closes;
+  return 0;
+}
+int failing_close(FileUnit&) { return EIO; }
+
+FileUnit unit(int number, const char* name, bool open, int (*close)(FileUnit&)) {
+  FileUnit u;
+  u.number = number;
+  for (int i = 0; name[i] != '\0'; ++i) u.file_name[i] = name[i];
+  u.open = open;
+  u.close = close;
+  return u;
+}
+
+[[noreturn]] void finish_twice_then_exit_with_count_of_closes() {
+  static FileUnit a = unit(1, "a", true, count_close), b = unit(-1, "b", true, count_close),
+                  c = unit(-4, "c", false, count_close);
+  unit_table().enter(a);
+  unit_table().enter(b);
+  unit_table().enter(c);
+  finish_runtime();
+  finish_runtime();
+  _exit(closes);
+}
+
+[[noreturn]] void end_with_a_unit_that_cannot_be_closed() {
+  static FileUnit bad = unit(1, "/tmp/Result.txt", true, failing_close);
+  unit_table().enter(bad);
+  end_program(0);
+}
+
+TEST(Ending, EveryOpenUnitIsClosedOnceAndAFailedCloseIsReported) {
+  EXPECT_EXIT(finish_twice_then_exit_with_count_of_closes(), testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(end_with_a_unit_that_cannot_be_closed(), testing::ExitedWithCode(28),
+              "^boxwave: severe \\(28\\): error while closing the file, unit 1, file /tmp/Result.txt\n");
+}
+
+}  // namespace
