@@ -42,6 +42,12 @@ void append_right(ReportBuffer& out, const char* text, std::size_t width) {
   out.append(text, n);
 }
 
+void copy_text(const char* text, char* out, std::size_t room) {
+  std::size_t n = 0;
+  for (; text[n] != '\0' && n + 1 < room; ++n) out[n] = text[n];
+  out[n] = '\0';
+}
+
 struct Table {
   ReportBuffer& out;
   int rows = 0;
@@ -61,12 +67,8 @@ bool add_row(const platform::StackFrame& frame, void* cookie) {
   begin_table(table);
   char image[64];
   bool main_image = false;
-  if (!platform::module_name(frame.pc, image, sizeof image, main_image)) {
-    for (std::size_t i = 0; i < sizeof unknown; ++i) image[i] = unknown[i];
-  }
-  if (main_image && table.main_image[0] == '\0') {
-    for (std::size_t i = 0; i < sizeof image; ++i) table.main_image[i] = image[i];
-  }
+  if (!platform::module_name(frame.pc, image, sizeof image, main_image)) copy_text(unknown, image, sizeof image);
+  if (main_image && table.main_image[0] == '\0') copy_text(image, table.main_image, sizeof table.main_image);
   append_traceback_row(table.out, image, frame.pc);
   return ++table.rows < max_traceback_rows;
 }

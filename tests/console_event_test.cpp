@@ -1,0 +1,152 @@
+// The console's interrupt, break and close events, sent as signals to a program
+// inside the run-time frame while it waits for input or computes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+// Far beyond any prompt answer: only a program that never ends reaches it.
+constexpr int hang_limit_ms = 20000;
+
+struct Probe {
+  pid_t pid = -1;
+  int input = -1;   // kept open, so that a read of the program waits
+  int output = -1;
+  int error = -1;
+};
+
+struct Ending {
+  std::string err;
+  bool hung = false;
+  bool exited = false;
+  int status = -1;  // exit status, or the signal that ended it
+};
+
+Probe start_probe(const char* mode) {
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    // What the program finds is the system's default for every signal.
+    for (int s : {SIGINT, SIGQUIT, SIGHUP}) signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execl(FAULT_PROBE_BINARY, "fault_probe", mode, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  return {pid, in[1], out[0], err[0]};
+}
+
+// Reads `fd` until `until` appears or the end; false when it does not come.
+bool read_until(int fd, std::string& text, const std::string& until) {
+  char buffer[4096];
+  while (until.empty() || text.find(until) == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, hang_limit_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return until.empty();
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool wait_ready(const Probe& probe) {
+  std::string out;
+  return read_until(probe.output, out, "ready\n");
+}
+
+Ending finish(const Probe& probe) {
+  Ending e;
+  e.hung = !read_until(probe.error, e.err, "");
+  if (e.hung) kill(probe.pid, SIGKILL);
+  int wstatus = 0;
+  waitpid(probe.pid, &wstatus, 0);
+  e.exited = WIFEXITED(wstatus);
+  e.status = e.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
+  close(probe.input);
+  close(probe.output);
+  close(probe.error);
+  return e;
+}
+
+struct Event {
+  int signal;
+  const char* name;
+  int status;
+};
+
+const Event events[] = {
+    {SIGINT, "interrupt", 0},
+    {SIGQUIT, "break", 1},
+    {SIGHUP, "close", 2},
+};
+
+void expect_event_report(const Ending& e, const Event& event) {
+  EXPECT_FALSE(e.hung);
+  EXPECT_TRUE(e.exited) << "ended by signal " << e.status;
+  EXPECT_EQ(e.status, event.status);
+  // One line of the error class, with no traceback after it.
+  const std::string start = "boxwave: error (200): ";
+  EXPECT_EQ(e.err.substr(0, start.size()), start) << e.err;
+  EXPECT_NE(e.err.find(event.name), std::string::npos) << e.err;
+  EXPECT_EQ(e.err.find('\n'), e.err.size() - 1) << e.err;
+}
+
+TEST(ConsoleEvents, EachEndsTheProgramWithOneLineAndItsStatus) {
+  for (const char* mode : {"wait-reading", "wait-computing"}) {
+    for (const Event& event : events) {
+      SCOPED_TRACE(std::string(mode) + " " + event.name);
+      const Probe probe = start_probe(mode);
+      ASSERT_GT(probe.pid, 0);
+      ASSERT_TRUE(wait_ready(probe));
+      kill(probe.pid, event.signal);
+      expect_event_report(finish(probe), event);
+    }
+  }
+}
+
+TEST(ConsoleEvents, RepeatedInterruptsAtThePromptNeverLeaveItAsleep) {
+  // The signals come as soon as the program announces its read, so some of
+  // them land before the read has begun.  Only the first is answered.
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    const Probe probe = start_probe("wait-reading");
+    ASSERT_GT(probe.pid, 0);
+    ASSERT_TRUE(wait_ready(probe));
+    for (int i = 0; i < 1 + round % 3; ++i) kill(probe.pid, SIGINT);
+    const Ending e = finish(probe);
+    expect_event_report(e, events[0]);
+    if (e.hung) break;
+  }
+}
+
+TEST(ConsoleEvents, OtherSignalsKeepTheirDefaultAction) {
+  const Probe probe = start_probe("wait-reading");
+  ASSERT_GT(probe.pid, 0);
+  ASSERT_TRUE(wait_ready(probe));
+  kill(probe.pid, SIGTERM);
+  const Ending e = finish(probe);
+  EXPECT_FALSE(e.hung);
+  EXPECT_FALSE(e.exited);
+  EXPECT_EQ(e.status, SIGTERM);
+  EXPECT_EQ(e.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Severe reports seen from outside: a program inside the run-time frame fails
+// on request, and its standard error stream and exit status are examined.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace test_support;
+
+// Under the address sanitizer the processor exceptions must reach the run
+// time's handlers, not the sanitizer's; the normal build ignores this.
+const char* const sanitizer_options =
+    "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:"
+    "detect_stack_use_after_return=0";
+
+constexpr int cannot_show_status = 3;
+
+RunResult run_probe(const std::string& mode) {
+  TempDir dir;
+  RunOptions options;
+  options.directory = dir.path();
+  options.arguments = {mode};
+  options.environment = {sanitizer_options};
+  return run_program(FAULT_PROBE_BINARY, options);
+}
+
+std::vector<std::string> lines_of_text(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string header =
+    "Image              PC                Routine            Line        Source             ";
+const std::regex row_pattern("(.{17})  ([0-9A-F]{16})  Unknown {15}Unknown  Unknown");
+
+struct Row {
+  std::string image;
+  std::uint64_t pc;
+};
+
+struct Table {
+  std::vector<Row> rows;
+  bool walk_faulted = false;
+};
+
+// Checks the shape of everything after the report line and returns the rows.
+Table read_table(const std::vector<std::string>& lines) {
+  Table table;
+  std::size_t i = 1;
+  EXPECT_GT(lines.size(), i);
+  if (lines.size() <= i) return table;
+  EXPECT_EQ(lines[i], header);
+  for (++i; i < lines.size(); ++i) {
+    std::smatch m;
+    if (!std::regex_match(lines[i], m, row_pattern)) break;
+    std::string image = m[1].str();
+    image.erase(image.find_last_not_of(' ') + 1);
+    table.rows.push_back({image, std::stoull(m[2].str(), nullptr, 16)});
+  }
+  EXPECT_GE(table.rows.size(), 1u);
+  EXPECT_LE(table.rows.size(), 20u);
+  if (i < lines.size() && lines[i] != "") {
+    EXPECT_NE(lines[i].find("abnormally"), std::string::npos) << lines[i];
+    table.walk_faulted = true;
+    ++i;
+  }
+  // Every table has rows of the program's own image, so it closes with the
+  // note on correlation, which names that image.
+  EXPECT_EQ(i + 2, lines.size()) << "lines after the rows";
+  if (i + 2 == lines.size()) {
+    EXPECT_EQ(lines[i], "");
+    EXPECT_NE(lines[i + 1].find("fault_probe"), std::string::npos) << lines[i + 1];
+  }
+  return table;
+}
+
+struct Case {
+  const char* mode;
+  unsigned number;
+  const char* words;  // part of the report text
+};
+
+const Case processor_exceptions[] = {
+    {"invalid-address", 157, "invalid address"},
+    {"misaligned", 158, "misaligned"},
+    {"breakpoint", 159, "breakpoint"},
+    {"single-step", 160, "single step"},
+    {"divide-by-zero", 164, "division by zero"},
+    {"illegal-instruction", 168, "illegal instruction"},
+    // SIGFPE (8) with FPE_FLTDIV (3): a code of 0x0803.
+    {"float-divide-by-zero", 172, "0803 hex (2051)"},
+};
+
+void expect_report_line(const std::string& line, const Case& c) {
+  const std::string start = "boxwave: severe (" + std::to_string(c.number) + "): ";
+  EXPECT_EQ(line.substr(0, start.size()), start) << line;
+  EXPECT_NE(line.find(c.words), std::string::npos) << line;
+}
+
+TEST(ProcessorExceptions, EachGivesItsReportATracebackFromTheFaultAndItsStatus) {
+  for (const Case& c : processor_exceptions) {
+    SCOPED_TRACE(c.mode);
+    const RunResult r = run_probe(c.mode);
+    if (r.status == cannot_show_status) {
+      // Left out for this case only: e.g. a machine that ignores the
+      // alignment-check flag.
+      std::cout << "not shown here: " << c.mode << ": " << r.err;
+      continue;
+    }
+    // Linux keeps the low 8 bits of C0000000 hex + number.
+    EXPECT_EQ(r.status, static_cast<int>(c.number & 0xFF));
+    const std::vector<std::string> lines = lines_of_text(r.err);
+    ASSERT_FALSE(lines.empty());
+    expect_report_line(lines[0], c);
+    const Table table = read_table(lines);
+    EXPECT_FALSE(table.walk_faulted);
+
+    // The first row is the faulting instruction, inside the function whose
+    // address the probe wrote before it faulted, not the handler's frame.
+    std::uint64_t entry = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "entry %" SCNx64, &entry), 1) << r.out;
+    ASSERT_FALSE(table.rows.empty());
+    EXPECT_EQ(table.rows[0].image, "fault_probe");
+    EXPECT_GE(table.rows[0].pc, entry);
+    EXPECT_LT(table.rows[0].pc - entry, 1024u);
+  }
+}
+
+TEST(ProcessorExceptions, StackOverflowIsReportedFromItsOwnStackWithTwentyRows) {
+  const RunResult r = run_probe("stack-overflow");
+  EXPECT_EQ(r.status, 170);
+  const std::vector<std::string> lines = lines_of_text(r.err);
+  ASSERT_FALSE(lines.empty());
+  expect_report_line(lines[0], {"stack-overflow", 170, "stack overflow"});
+  EXPECT_EQ(read_table(lines).rows.size(), 20u);
+}
+
+TEST(ProcessorExceptions, SubscriptOutOfBoundsIsTheBoundsReport) {
+  const RunResult r = run_probe("subscript");
+  EXPECT_EQ(r.status, 161);
+  const std::vector<std::string> lines = lines_of_text(r.err);
+  ASSERT_FALSE(lines.empty());
+  expect_report_line(lines[0], {"subscript", 161, "subscript"});
+  read_table(lines);
+}
+
+TEST(IoFailureTraceback, StartsInTheReportingCodeAndEndsAtTheOutermostFrame) {
+  const RunResult r = run_probe("walk");
+  EXPECT_EQ(r.status, 38);
+  const std::vector<std::string> lines = lines_of_text(r.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "boxwave: severe (38): error during write, unit 1, file Result.txt");
+  const Table table = read_table(lines);
+  // Fewer than 20 frames deep: the table ends with the program's entry frame,
+  // after the C library's start-up frames.
+  ASSERT_LT(table.rows.size(), 20u);
+  ASSERT_GE(table.rows.size(), 6u);
+  EXPECT_EQ(table.rows.front().image, "fault_probe");
+  EXPECT_EQ(table.rows.back().image, "fault_probe");
+  EXPECT_EQ(table.rows[table.rows.size() - 2].image, "libc.so.6");
+}
+
+TEST(IoFailureTraceback, ABrokenFrameEndsTheWalkButNotTheReport) {
+  const RunResult r = run_probe("broken-frame");
+  if (r.status == cannot_show_status) GTEST_SKIP() << r.err;
+  EXPECT_EQ(r.status, 38);
+  const std::vector<std::string> lines = lines_of_text(r.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "boxwave: severe (38): error during write, unit 1, file Result.txt");
+  // The walk stops at the broken frame, either because the unwinder sees
+  // that its anchor is unreadable or because reading it faults.
+  const Table table = read_table(lines);
+  EXPECT_LT(table.rows.size(), 20u);
+  for (const Row& row : table.rows) EXPECT_EQ(row.image, "fault_probe");
+}
+
+}  // namespace

@@ -2,8 +2,11 @@
 // of the modules, and the walk of the stack with its guard against a fault.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,8 @@ TEST(ModuleTable, NamesTheProgramAndTheSharedLibrariesByFileName) {
   EXPECT_STREQ(small, "trace");
 }
 
+volatile std::uintptr_t invalid_address = 16;
+
 struct Visits {
   std::vector<platform::StackFrame> frames;
   std::size_t stop_after = SIZE_MAX;
@@ -116,7 +121,7 @@ struct Visits {
 bool visit(const platform::StackFrame& frame, void* cookie) {
   Visits& v = *static_cast<Visits*>(cookie);
   v.frames.push_back(frame);
-  if (v.frames.size() == v.fault_at) *reinterpret_cast<volatile int*>(std::uintptr_t{16}) = 1;
+  if (v.frames.size() == v.fault_at) *reinterpret_cast<volatile int*>(invalid_address) = 1;
   return v.frames.size() < v.stop_after;
 }
 
@@ -143,7 +148,7 @@ TEST(StackWalk, StopsWhenTheVisitorSaysSo) {
 
 void unexpected_fault(const platform::Fault&) {
   static const char text[] = "fault outside the guarded walk\n";
-  fwrite(text, 1, sizeof text - 1, stderr);  // the test is over anyway
+  if (write(2, text, sizeof text - 1) < 0) std::abort();
   std::abort();
 }
 
