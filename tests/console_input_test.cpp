@@ -52,7 +52,8 @@ void write_fully(int fd, const std::string& bytes) {
 std::string read_rest(int fd) {
   std::string out;
   char block[4096];
-  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) out.append(block, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;)
+    out.append(block, static_cast<std::size_t>(n));
   return out;
 }
 
@@ -162,6 +163,7 @@ TEST(FetchLine, FromATerminalOneTypedLinePerRead) {
   termios mode;
   ASSERT_EQ(tcgetattr(slave, &mode), 0);
   mode.c_lflag &= ~(ECHO | ISIG);  // no echo to drain; Ctrl+Z is a plain byte
+  mode.c_iflag &= ~ICRNL;          // a carriage return arrives as typed
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &mode), 0);
   ASSERT_EQ(platform::handle_kind(slave), HandleKind::console);
 
@@ -366,17 +368,64 @@ TEST(ConsoleRead, BothRepliesFromAFileAndTheInputUnit) {
       testing::ExitedWithCode(0), "");
 }
 
+TEST(ConsoleRead, TheLastLineNeedsNoLineEnd) {
+  Fd in = file_holding("3\n1");
+  EXPECT_EXIT(
+      {
+        redirect_input(in);
+        std::int32_t level = 0;
+        double final_reply = 0;
+        textio::read_console_integer(level);
+        textio::read_console_real(final_reply);
+        _exit(level == 3 && final_reply == 1.0 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+
+  Fd ended = file_holding("3\n");
+  EXPECT_EXIT(
+      {
+        redirect_input(ended);
+        std::int32_t level = 0;
+        double final_reply = 0;
+        textio::read_console_integer(level);
+        if (level != 3) _exit(1);
+        textio::read_console_real(final_reply);
+        _exit(101);
+      },
+      testing::ExitedWithCode(msg::end_of_input), "severe \\(24\\)");
+}
+
+TEST(ConsoleRead, APipeKeepsWhatFollowsTheReply) {
+  Fd in = pipe_holding("7 8\nrest\n");
+  EXPECT_EXIT(
+      {
+        redirect_input(in);
+        std::int32_t level = 0;
+        textio::read_console_integer(level);
+        _exit(level == 7 && read_rest(STDIN_FILENO) == "rest\n" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(ConsoleRead, FailuresEndTheProgramWithTheirReport) {
   struct Case {
     std::string input;
     int number;
   };
-  for (const Case& c : {Case{"", msg::end_of_input}, Case{"\x1A\n", msg::end_of_input},
-                        Case{"\n  \n", msg::end_of_input}, Case{"abc\n", msg::reply_syntax},
-                        Case{"'5'\n", msg::reply_conversion}, Case{"2147483648\n", msg::reply_conversion}}) {
+  const Case cases[] = {
+      {"", msg::end_of_input},
+      {"\x1A\n", msg::end_of_input},
+      {"\n  \n", msg::end_of_input},
+      {"abc\n", msg::reply_syntax},
+      {"5\r\r\n", msg::reply_syntax},  // only one carriage return is dropped
+      {"'5'\n", msg::reply_conversion},
+      {"2147483648\n", msg::reply_conversion},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.input));
     Fd in = file_holding(c.input);
-    const std::string report = "severe \\(" + std::to_string(c.number) + "\\).*unit -4, file CONIN\\$";
+    const std::string report =
+        "severe \\(" + std::to_string(c.number) + "\\).*unit -4, file CONIN\\$";
     EXPECT_EXIT(
         {
           redirect_input(in);
