@@ -8,6 +8,7 @@
 #include "runtime/report_code.h"
 #include "runtime/unit_table.h"
 #include "textio/console.h"
+#include "textio/console_unit.h"
 #include "textio/line_fetcher.h"
 #include "textio/reply_scanner.h"
 
@@ -108,21 +109,10 @@ struct InputUnit {
 
 constinit InputUnit input;
 
-int close_input(runtime::FileUnit& unit) {
-  unit.open = false;  // the process's standard input stays as it is
-  return 0;
-}
-
 InputUnit& input_unit_in_use() {
   if (!input.unit.open) {
-    input.unit.number = input_unit;
-    const char name[] = "CONIN$";
-    std::memcpy(input.unit.file_name, name, sizeof name);
-    input.unit.handle = platform::standard_handle(platform::StdStream::input);
-    input.unit.close = close_input;
-    input.unit.open = true;
+    set_up_console_unit(input.unit, input_unit, "CONIN$", platform::StdStream::input);
     input.lines.attach(input.unit.handle);
-    runtime::unit_table().enter(input.unit);
   }
   return input;
 }

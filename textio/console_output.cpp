@@ -2,6 +2,7 @@
 #include "runtime/io_failure.h"
 #include "runtime/unit_table.h"
 #include "textio/console.h"
+#include "textio/console_unit.h"
 
 namespace textio {
 namespace {
@@ -18,22 +19,11 @@ struct OutputUnit {
 
 constinit OutputUnit output;
 
-int close_output(runtime::FileUnit& unit) {
-  unit.open = false;  // the process's standard output stays as it is
-  return 0;
-}
-
 OutputUnit& output_unit_in_use() {
   if (!output.unit.open) {
-    output.unit.number = output_unit;
-    const char name[] = "CONOUT$";
-    for (std::size_t i = 0; i < sizeof name; ++i) output.unit.file_name[i] = name[i];
-    output.unit.handle = platform::standard_handle(platform::StdStream::output);
-    output.unit.close = close_output;
-    output.unit.open = true;
+    set_up_console_unit(output.unit, output_unit, "CONOUT$", platform::StdStream::output);
     output.cut_after_first_line =
         platform::handle_kind(output.unit.handle) == platform::HandleKind::disk;
-    runtime::unit_table().enter(output.unit);
   }
   return output;
 }
