@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "boxwave_1d/explicit_step.h"
+#include "boxwave_1d/step_kernels.h"
 #include "runtime/complex_numbers.h"
 #include "runtime/processor_exceptions.h"
 #include "runtime/report.h"
@@ -52,7 +52,7 @@ void BOXWAVE_1D() {
     for (int i = FIRST; i <= LAST; ++i) PSINEW[i] = {0, 0};
     for (int i = FIRST; i <= LAST; ++i) PSI[i] = {1, 0};
 
-    boxwave_1d::run_steps(PSI, PSINEW, NGRID, NSTEPS, DT, CI, DX);
+    boxwave_1d::advance(PSI, PSINEW, NGRID, NSTEPS, DT, CI, DX);
 
     for (int i = 0; i <= NGRID; ++i) {
       textio::open_result_file("Result.txt", "Replace");

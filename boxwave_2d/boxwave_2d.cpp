@@ -1,8 +1,8 @@
 #include "boxwave_2d/boxwave_2d.h"
 
-#include "boxwave_2d/explicit_step.h"
 #include "boxwave_2d/psizero.h"
 #include "boxwave_2d/quantities.h"
+#include "boxwave_2d/step_kernels.h"
 #include "runtime/processor_exceptions.h"
 #include "textio/console.h"
 #include "textio/result_file.h"
@@ -54,7 +54,7 @@ void BOXWAVE_2D() {
   for (int i = FIRST; i <= LAST; ++i)
     for (int j = FIRST; j <= LAST; ++j) PSI[i][j] = PSIINIT[i][j];
 
-  run_steps(PSI, PSINEW, NGRID, NSTEPS, DT, CI, DX);
+  advance(PSI, PSINEW, NGRID, NSTEPS, DT, CI, DX);
 
   for (int i = 0; i <= NGRID; ++i) {
     for (int j = 0; j <= NGRID; ++j) {

@@ -10,13 +10,16 @@ enum class FaultKind {
   misaligned_data,
   breakpoint,
   single_step,
+  bounds_exceeded,
   fp_stack_check,
   integer_divide,
   integer_overflow,
   privileged_instruction,
   in_page_error,
   illegal_instruction,
+  noncontinuable,
   stack_overflow,
+  invalid_disposition,
   other,
 };
 

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-using Handle = int;
+// Wide enough for a POSIX file descriptor and for a Windows handle, which is
+// a pointer; -1 is invalid in both.
+using Handle = std::intptr_t;
 inline constexpr Handle invalid_handle = -1;
 
 enum class StdStream { input, output, error };
@@ -32,7 +34,9 @@ IoResult read_some(Handle handle, char* buffer, std::size_t size);
 // reached the file.  Async-signal-safe.
 IoResult write_all(Handle handle, const char* data, std::size_t size);
 
-// The same at a byte offset, leaving the handle's own position alone.
+// The same at a byte offset, whatever the handle's own position.  Where that
+// position stands afterwards is the system's affair: POSIX leaves it alone,
+// Windows moves it past the data.
 IoResult write_all_at(Handle handle, std::int64_t offset, const char* data, std::size_t size);
 
 // Moves the position by `delta` bytes; returns the error code (0 on success).

@@ -15,13 +15,16 @@ constexpr ExceptionMessage exception_messages[] = {
     {platform::FaultKind::misaligned_data, msg::misaligned_data},
     {platform::FaultKind::breakpoint, msg::breakpoint},
     {platform::FaultKind::single_step, msg::single_step},
+    {platform::FaultKind::bounds_exceeded, msg::bounds_exceeded},
     {platform::FaultKind::fp_stack_check, msg::fp_stack_check},
     {platform::FaultKind::integer_divide, msg::integer_divide},
     {platform::FaultKind::integer_overflow, msg::integer_overflow},
     {platform::FaultKind::privileged_instruction, msg::privileged_instruction},
     {platform::FaultKind::in_page_error, msg::in_page_error},
     {platform::FaultKind::illegal_instruction, msg::illegal_instruction},
+    {platform::FaultKind::noncontinuable, msg::noncontinuable},
     {platform::FaultKind::stack_overflow, msg::stack_overflow},
+    {platform::FaultKind::invalid_disposition, msg::invalid_disposition},
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 namespace runtime {
 namespace {
-constinit std::mutex gate;
+// Not constinit: the mutex of the Windows build has no constexpr constructor.
+std::mutex gate;
 }
 
 void begin_record_write() { gate.lock(); }

@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build pkg-config g++ clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libunwind-dev
   python3 python3-matplotlib
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

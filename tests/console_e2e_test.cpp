@@ -1,17 +1,25 @@
 // The console dialogue of the real programs: what reaches standard output,
-// and how much of standard input they consume.
+// how much of standard input they consume, and which replies they take.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 
+#include "tests/support/golden.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 using namespace test_support;
+
+const std::string boxwave_1d = program_command("BOXWAVE_1D_COMMAND", BOXWAVE_1D_BINARY);
+const std::string boxwave_2d = program_command("BOXWAVE_2D_COMMAND", BOXWAVE_2D_BINARY);
 
 const std::string dialogue_2d =
     " Energy level?\r\n Result is saved as Result.txt\r\n Press any key to continue\r\n";
@@ -24,7 +32,7 @@ TEST(ConsoleDialogue, InputBeyondTheRepliesIsLeftForTheNextProgram) {
     options.directory = dir.path();
     options.input = "1\n  \n0 and more\nnext line\nlast\n";
     options.input_kind = kind;
-    options.arguments = {"-c", std::string(BOXWAVE_2D_BINARY) + "; cat"};
+    options.arguments = {"-c", boxwave_2d + "; cat"};
     RunResult r = run_program("/bin/sh", options);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, dialogue_2d + "next line\nlast\n");
@@ -32,18 +40,23 @@ TEST(ConsoleDialogue, InputBeyondTheRepliesIsLeftForTheNextProgram) {
 }
 
 TEST(ConsoleDialogue, PromptLineIsCompleteBeforeTheProgramWaitsAtATerminal) {
+  if (windows_target())
+    GTEST_SKIP() << "wine puts a console of its own between a Linux terminal and the program";
   TempDir dir;
   RunOptions options;
   options.directory = dir.path();
   options.input = "1\n0\n";
   options.input_kind = InputKind::terminal;
-  RunResult r = run_program(BOXWAVE_1D_BINARY, options);
+  RunResult r = run_program(boxwave_1d, options);
   EXPECT_EQ(r.status, 0);
   ASSERT_GE(r.out_when_typed.size(), 1u);
   EXPECT_EQ(r.out_when_typed[0], "  Energy level ? \r\n");
 }
 
 TEST(ConsoleDialogue, LongerExistingFileAsStandardOutputHoldsOnlyTheDialogue) {
+  if (windows_target())
+    GTEST_SKIP() << "wine cannot set the end of a file that a Linux parent gave as standard output "
+                    "(SetEndOfFile fails with an invalid handle)";
   TempDir dir;
   const std::string out_path = dir.file("out.txt");
   write_file(out_path, std::string(500, '#'));
@@ -52,7 +65,7 @@ TEST(ConsoleDialogue, LongerExistingFileAsStandardOutputHoldsOnlyTheDialogue) {
   options.directory = dir.path();
   options.input = "1\n0\n";
   options.stdout_fd = out;
-  RunResult r = run_program(BOXWAVE_2D_BINARY, options);
+  RunResult r = run_program(boxwave_2d, options);
   close(out);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(out_path), dialogue_2d);
@@ -67,11 +80,12 @@ TEST(ConsoleDialogue, ClosedStandardOutputIsAWriteError) {
   options.directory = dir.path();
   options.input = "1\n0\n";
   options.stdout_fd = gone[1];
-  RunResult r = run_program(BOXWAVE_2D_BINARY, options);
+  RunResult r = run_program(boxwave_2d, options);
   close(gone[1]);
   EXPECT_EQ(r.status, 38);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n', r.err.find('\n') + 1)),
-            "boxwave: Broken pipe\nboxwave: severe (38): error during write, unit -1, file CONOUT$");
+            "boxwave: " + system_text(SystemError::broken_pipe) +
+                "\nboxwave: severe (38): error during write, unit -1, file CONOUT$");
   EXPECT_FALSE(file_exists(dir.file("Result.txt")));
 }
 
@@ -82,10 +96,122 @@ TEST(ConsoleDialogue, EndOfInputAtEitherReplyIsReportedForTheInputUnit) {
     RunOptions options;
     options.directory = dir.path();
     options.input = input;
-    RunResult r = run_program(BOXWAVE_2D_BINARY, options);
+    RunResult r = run_program(boxwave_2d, options);
     EXPECT_EQ(r.status, 24);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
               "boxwave: severe (24): end of input while a value was expected, unit -4, file CONIN$");
+  }
+}
+
+// Ctrl+C while the program waits at its prompt: SIGINT on Linux, which wine
+// turns into the console's interrupt event for the Windows build.
+TEST(ConsoleDialogue, InterruptAtThePromptEndsTheProgramWithOneLineAndStatusZero) {
+  TempDir dir;
+  int in[2], out[2], err[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    // Whatever this test runs under, the program gets the interrupt.
+    signal(SIGINT, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execl(boxwave_2d.c_str(), boxwave_2d.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+
+  // The prompt is written once the run time has hooked the event.
+  std::string prompt;
+  char c;
+  while (prompt.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) prompt += c;
+  EXPECT_EQ(prompt, " Energy level?\r\n");
+  kill(child, SIGINT);
+  std::string error;
+  char block[4096];
+  for (pollfd ready{err[0], POLLIN, 0}; poll(&ready, 1, 60000) > 0;) {
+    const ssize_t n = read(err[0], block, sizeof block);
+    if (n <= 0) break;
+    error.append(block, static_cast<std::size_t>(n));
+  }
+  kill(child, SIGKILL);  // should the interrupt have been lost
+  int status = -1;
+  waitpid(child, &status, 0);
+  for (int fd : {in[1], out[0], err[0]}) close(fd);
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(error, "boxwave: error (200): program aborting on the interrupt event\n");
+  EXPECT_FALSE(file_exists(dir.file("Result.txt")));
+}
+
+// Replies at both prompts, from a pipe and from a file: those that end the
+// program normally, and those that end it with a report of the input unit.
+TEST(ConsoleDialogue, RepliesOfEveryFormEndTheProgramNormallyOrWithTheirReport) {
+  struct Case {
+    const char* input;
+    int status;
+  };
+  const Case cases[] = {
+      // Each of these gives level 1, or -1, whose records are the same.
+      {"  001  \n0\n", 0},
+      {"\n \t\n1.9\n0\n", 0},
+      {"2*1\n0\n", 0},
+      {"1,5\n0\n", 0},
+      {"T\n0\n", 0},
+      {"(1, 2)\n0\n", 0},
+      {"1\n\n  \n7 and more\n", 0},
+      {"1\nfin\n", 0},
+      {"1\n/\n", 0},
+      {"1\n3*\n", 0},
+      {"1\n(1.5,\n 2)\n", 0},
+      {"1\n-2e3", 0},
+      {"5abc\n", 59},
+      {"x\n", 59},
+      {"-\n", 59},
+      {"1\nq\n", 59},
+      {"'5'\n", 64},
+      {"2147483648\n", 64},
+      {"1\n1e400\n", 64},
+      {"", 24},
+      {"\x1A\n", 24},
+      {"1\n'left open\n", 24},
+  };
+  const std::map<int, std::string> reasons = {
+      {59, "the reply is not a value"},
+      {64, "the reply cannot be converted to its target"},
+      {24, "end of input while a value was expected"},
+  };
+  const std::string expected = golden("boxwave_2d");
+  for (InputKind kind : {InputKind::pipe, InputKind::file}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::PrintToString(c.input) + " input kind " + std::to_string(static_cast<int>(kind)));
+      TempDir dir;
+      RunOptions options;
+      options.directory = dir.path();
+      options.input = c.input;
+      options.input_kind = kind;
+      RunResult r = run_program(boxwave_2d, options);
+      EXPECT_EQ(r.status, c.status);
+      if (c.status == 0) {
+        EXPECT_EQ(r.out, dialogue_2d);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(read_file(dir.file("Result.txt")) == expected) << "Result.txt differs from the golden file";
+      } else {
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "boxwave: severe (" + std::to_string(c.status) +
+                                                         "): " + reasons.at(c.status) +
+                                                         ", unit -4, file CONIN$");
+      }
+    }
   }
 }
 

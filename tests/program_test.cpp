@@ -16,15 +16,18 @@ using namespace test_support;
 
 const std::string closing = " Result is saved as Result.txt\r\n Press any key to continue\r\n";
 
+const std::string boxwave_1d = program_command("BOXWAVE_1D_COMMAND", BOXWAVE_1D_BINARY);
+const std::string boxwave_2d = program_command("BOXWAVE_2D_COMMAND", BOXWAVE_2D_BINARY);
+
 struct Program {
   const char* name;
-  const char* binary;
+  std::string binary;
   std::string dialogue;  // standard output of a normal run
 };
 
 const Program programs[] = {
-    {"boxwave_1d", BOXWAVE_1D_BINARY, "  Energy level ? \r\n" + closing},
-    {"boxwave_2d", BOXWAVE_2D_BINARY, " Energy level?\r\n" + closing},
+    {"boxwave_1d", boxwave_1d, "  Energy level ? \r\n" + closing},
+    {"boxwave_2d", boxwave_2d, " Energy level?\r\n" + closing},
 };
 
 struct Outcome {
@@ -32,7 +35,7 @@ struct Outcome {
   std::string file;  // Result.txt, or "<none>"
 };
 
-Outcome run(const char* binary, const std::string& input, InputKind kind = InputKind::pipe) {
+Outcome run(const std::string& binary, const std::string& input, InputKind kind = InputKind::pipe) {
   TempDir dir;
   RunOptions options;
   options.directory = dir.path();
@@ -47,6 +50,9 @@ TEST(Programs, LevelOneGivesTheExactFileAndDialogueFromEveryKindOfInput) {
   for (const Program& p : programs) {
     const std::string expected = golden(p.name);
     for (InputKind kind : {InputKind::file, InputKind::pipe, InputKind::terminal}) {
+      // wine puts a console of its own between a Linux terminal and the
+      // program, which the typing of run_program cannot drive.
+      if (kind == InputKind::terminal && windows_target()) continue;
       SCOPED_TRACE(std::string(p.name) + " input kind " + std::to_string(static_cast<int>(kind)));
       Outcome r = run(p.binary, "1\n0\n", kind);
       EXPECT_EQ(r.result.status, 0);
@@ -81,7 +87,7 @@ Record1d parse_1d(const std::string& line) {
 TEST(Boxwave1d, ExtremeLevelsStillSweepElevenRunsOfTwentyOneRecords) {
   for (const char* level : {"2147483647", "-2147483648", "7"}) {
     SCOPED_TRACE(level);
-    Outcome r = run(BOXWAVE_1D_BINARY, std::string(level) + "\n0\n");
+    Outcome r = run(boxwave_1d, std::string(level) + "\n0\n");
     ASSERT_EQ(r.result.status, 0);
     const auto lines = lines_of(r.file);
     ASSERT_EQ(lines.size(), 231u);
@@ -111,19 +117,19 @@ TEST(Boxwave1d, LevelZeroIsRefusedAndLeavesAnExistingResultAlone) {
     RunOptions options;
     options.directory = dir.path();
     options.input = reply;
-    RunResult r = run_program(BOXWAVE_1D_BINARY, options);
+    RunResult r = run_program(boxwave_1d, options);
     EXPECT_EQ(r.status, 180);
     EXPECT_EQ(r.out, "  Energy level ? \r\n");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "boxwave: severe (180): the energy level must not be 0");
     EXPECT_EQ(read_file(dir.file("Result.txt")), "earlier results\r\n");
   }
-  Outcome fresh = run(BOXWAVE_1D_BINARY, "0\n");
+  Outcome fresh = run(boxwave_1d, "0\n");
   EXPECT_EQ(fresh.result.status, 180);
   EXPECT_EQ(fresh.file, "<none>");
 }
 
 TEST(Boxwave2d, RecordsComeInNodeOrderWithZeroWalls) {
-  Outcome r = run(BOXWAVE_2D_BINARY, "2\n0\n");
+  Outcome r = run(boxwave_2d, "2\n0\n");
   ASSERT_EQ(r.result.status, 0);
   const auto lines = lines_of(r.file);
   ASSERT_EQ(lines.size(), 121u);
@@ -142,7 +148,7 @@ TEST(Boxwave2d, RecordsComeInNodeOrderWithZeroWalls) {
 
 TEST(Boxwave2d, LevelOneEndsJustBelowTheEigenstate) {
   const auto lines = lines_of(golden("boxwave_2d"));
-  Outcome r = run(BOXWAVE_2D_BINARY, "1\n0\n");
+  Outcome r = run(boxwave_2d, "1\n0\n");
   ASSERT_EQ(lines_of(r.file), lines);
   for (int i = 1; i < 10; ++i) {
     for (int j = 1; j < 10; ++j) {
@@ -156,7 +162,7 @@ TEST(Boxwave2d, LevelOneEndsJustBelowTheEigenstate) {
 }
 
 TEST(Boxwave2d, LevelZeroRunsToTheEndWithNotANumberInside) {
-  Outcome r = run(BOXWAVE_2D_BINARY, "0\n0\n");
+  Outcome r = run(boxwave_2d, "0\n0\n");
   EXPECT_EQ(r.result.status, 0);
   EXPECT_EQ(r.result.err, "");
   const auto lines = lines_of(r.file);

@@ -23,6 +23,8 @@ namespace {
 using namespace test_support;
 using textio::value_of;
 
+const std::string boxwave_2d = program_command("BOXWAVE_2D_COMMAND", BOXWAVE_2D_BINARY);
+
 std::string layout(std::initializer_list<textio::ResultValue> values) {
   char text[1024];
   return std::string(text, textio::layout_record(values, text, sizeof text));
@@ -54,7 +56,7 @@ Outcome run_2d(const std::string& directory, std::function<void()> in_child = {}
   options.directory = directory;
   options.input = "1\n0\n";
   options.in_child = std::move(in_child);
-  Outcome o{run_program(BOXWAVE_2D_BINARY, options), "", ""};
+  Outcome o{run_program(boxwave_2d, options), "", ""};
   const std::string& err = o.result.err;
   std::size_t end = err.find('\n');
   o.first_line = err.substr(0, end);
@@ -63,7 +65,8 @@ Outcome run_2d(const std::string& directory, std::function<void()> in_child = {}
 }
 
 std::string report(int number, const std::string& reason, const std::string& file) {
-  return "boxwave: severe (" + std::to_string(number) + "): " + reason + ", unit 1, file " + file;
+  return "boxwave: severe (" + std::to_string(number) + "): " + reason + ", unit 1, file " +
+         native_path(file);
 }
 
 TEST(ResultFile, RecordsAccumulateAndEachRunEmptiesTheFileAtItsFirstRecord) {
@@ -125,6 +128,9 @@ TEST(ResultFile, DirectoryInTheWayIsAccessDenied) {
 
 TEST(ResultFile, ReadOnlyFileIsAWriteErrorAndKeepsItsContents) {
   TempDir dir;
+  if (windows_target() && geteuid() == 0)
+    GTEST_SKIP() << "wine's server opens the file for the program, with root's right to pass over "
+                    "file modes";
   write_file(dir.file("Result.txt"), "kept\r\n");
   chmod(dir.file("Result.txt").c_str(), 0444);
   // Root passes over file modes; without the capability to do so, it obeys them.
@@ -132,12 +138,14 @@ TEST(ResultFile, ReadOnlyFileIsAWriteErrorAndKeepsItsContents) {
     if (geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) _exit(125);
   });
   EXPECT_EQ(o.result.status, 38);
-  EXPECT_EQ(o.first_line, "boxwave: Permission denied");
+  EXPECT_EQ(o.first_line, "boxwave: " + system_text(SystemError::access_denied));
   EXPECT_EQ(o.second_line, report(38, "error during write", dir.file("Result.txt")));
   EXPECT_EQ(read_file(dir.file("Result.txt")), "kept\r\n");
 }
 
 TEST(ResultFile, DeletedCurrentDirectoryIsFileNotFound) {
+  if (windows_target())
+    GTEST_SKIP() << "wine starts a program whose working directory is gone in the Windows directory";
   TempDir dir;
   const std::string gone = dir.file("gone");
   mkdir(gone.c_str(), 0755);
@@ -162,18 +170,24 @@ TEST(ResultFile, TooManyOpenFilesIsAnOpenFailure) {
 }
 
 TEST(ResultFile, FileSizeLimitKeepsOnlyCompleteRecords) {
+  if (windows_target())
+    GTEST_SKIP() << "under wine the file size limit ends the process by its signal, which a "
+                    "Windows program cannot ignore";
   TempDir dir;
   Outcome o = run_2d(dir.path(), [] {
     rlimit limit{1000, 1000};  // 24 records of 41 bytes fit, the 25th does not
     setrlimit(RLIMIT_FSIZE, &limit);
   });
   EXPECT_EQ(o.result.status, 38);
-  EXPECT_EQ(o.first_line, "boxwave: File too large");
+  EXPECT_EQ(o.first_line, "boxwave: " + system_text(SystemError::file_too_large));
   EXPECT_EQ(o.second_line, report(38, "error during write", dir.file("Result.txt")));
   EXPECT_EQ(read_file(dir.file("Result.txt")), golden("boxwave_2d").substr(0, 24 * 41));
 }
 
 TEST(ResultFile, LongCurrentDirectoryIsNamedByTheFileNameAlone) {
+  if (windows_target())
+    GTEST_SKIP() << "Windows has no working directory longer than 260 characters: wine starts such "
+                    "a program in the Windows directory";
   TempDir dir;
   std::string deep = dir.path();
   while (deep.size() <= 256) {
@@ -199,7 +213,7 @@ TEST(ResultFile, SecondWriterIsRefusedWhileTheFirstRunHoldsTheFile) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     if (chdir(dir.path().c_str()) != 0) _exit(126);
-    execl(BOXWAVE_2D_BINARY, BOXWAVE_2D_BINARY, static_cast<char*>(nullptr));
+    execl(boxwave_2d.c_str(), boxwave_2d.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(feed[0]);
@@ -210,7 +224,7 @@ TEST(ResultFile, SecondWriterIsRefusedWhileTheFirstRunHoldsTheFile) {
 
   Outcome second = run_2d(dir.path());
   EXPECT_EQ(second.result.status, 30);
-  EXPECT_EQ(second.first_line, "boxwave: Resource temporarily unavailable");
+  EXPECT_EQ(second.first_line, "boxwave: " + system_text(SystemError::file_in_use));
   EXPECT_EQ(second.second_line, report(30, "the file could not be opened", dir.file("Result.txt")));
 
   ASSERT_EQ(write(feed[1], "0\n", 2), 2);

@@ -191,6 +191,41 @@ void write_file(const std::string& path, const std::string& contents) {
 
 bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+std::string program_command(const char* variable, const char* built) {
+  const char* command = std::getenv(variable);
+  return command != nullptr && command[0] != '\0' ? command : built;
+}
+
+bool windows_target() {
+  const char* target = std::getenv("BOXWAVE_TARGET");
+  return target != nullptr && std::strcmp(target, "windows") == 0;
+}
+
+std::string native_path(const std::string& path) {
+  if (!windows_target() || path.empty() || path[0] != '/') return path;
+  std::string windows = "Z:" + path;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  return windows;
+}
+
+std::string system_text(SystemError error) {
+  struct Text {
+    const char* linux_text;
+    const char* wine_text;
+  };
+  static const Text texts[] = {
+      {"Permission denied", "Access denied."},
+      {"Broken pipe", "Pipe not connected."},
+      // A second writer: refused by a lock on Linux, by the sharing mode on
+      // Windows.
+      {"Resource temporarily unavailable", "Sharing violation."},
+      {"File too large", "Disk full."},
+  };
+  const Text& text = texts[static_cast<int>(error)];
+  return windows_target() ? text.wine_text : text.linux_text;
+}
+
 }  // namespace test_support
 
 std::vector<std::string> test_support::lines_of(const std::string& text) {

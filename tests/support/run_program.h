@@ -31,6 +31,24 @@ struct RunResult {
 
 RunResult run_program(const std::string& binary, const RunOptions& options);
 
+// The program under test: the command that the environment variable
+// `variable` names when it is set (a wrapper that runs another build of the
+// program, such as the Windows one under wine), else `built`.
+std::string program_command(const char* variable, const char* built);
+
+// The programs under test are the Windows build, run under wine
+// (BOXWAVE_TARGET=windows).
+bool windows_target();
+
+// `path` as the programs under test name it in their reports: under wine the
+// Linux file system is drive Z: with backslashes.
+std::string native_path(const std::string& path);
+
+// The system's own text for a failure, as the programs under test report it
+// (wine's wording for the Windows build).
+enum class SystemError { access_denied, broken_pipe, file_in_use, file_too_large };
+std::string system_text(SystemError error);
+
 // A fresh directory, removed with its contents at the end.
 class TempDir {
  public:

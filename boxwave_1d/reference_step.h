@@ -1,6 +1,8 @@
-// The explicit (forward Euler) step of i dpsi/dt = -1/2 d2psi/dx2 on the
-// segment, written operation by operation: every intermediate in double
-// precision, rounding to single precision only where PSINEW is stored.
+// The reference kernel: the explicit (forward Euler) step of
+// i dpsi/dt = -1/2 d2psi/dx2 on the segment, written operation by operation:
+// every intermediate in double precision, rounding to single precision only
+// where PSINEW is stored.  The vector kernels (step_kernels.h) must match it
+// bit for bit.
 #pragma once
 
 #include "runtime/complex_numbers.h"

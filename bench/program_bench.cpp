@@ -1,0 +1,179 @@
+// Times both programs against the direct ports of their time steps
+// (direct_port_*.cpp): whole programs, started as a user starts them, with
+// the dialogue "1", "0" from a pipe and all records written to Result.txt in
+// a directory of their own.  The direct port and the program run in pairs,
+// the order alternating from pair to pair; the ratio of each pair is the
+// program's time over the port's, and the median of the ratios is the result.
+// Then the kernels alone, in this process, on every instruction set the
+// processor supports.
+//
+// Usage: program_bench [pairs]   (default 21)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boxwave_1d/step_kernels.h"
+#include "boxwave_2d/step_kernels.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs `binary` in `dir` with "1\n0\n" on a pipe as standard input and its
+// output discarded; returns the wall time from start to exit.
+double run_once(const std::string& binary, const fs::path& dir) {
+  int in[2];
+  if (pipe(in) != 0) std::perror("pipe"), std::exit(2);
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(in[0], 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    close(in[0]);
+    close(in[1]);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  const char dialogue[] = "1\n0\n";
+  if (write(in[1], dialogue, sizeof dialogue - 1) != sizeof dialogue - 1) std::perror("write");
+  close(in[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double t = seconds_since(start);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed (status %d)\n", binary.c_str(), status);
+    std::exit(2);
+  }
+  return t;
+}
+
+struct Pair {
+  const char* name;
+  std::string direct, program;
+};
+
+void compare(const Pair& p, int pairs, const fs::path& scratch) {
+  const fs::path dir_direct = scratch / (std::string(p.name) + ".direct");
+  const fs::path dir_program = scratch / (std::string(p.name) + ".program");
+  fs::create_directories(dir_direct);
+  fs::create_directories(dir_program);
+
+  run_once(p.direct, dir_direct);  // warm-up, and the outputs must agree
+  run_once(p.program, dir_program);
+  if (read_all(dir_direct / "Result.txt") != read_all(dir_program / "Result.txt")) {
+    std::fprintf(stderr, "%s: Result.txt differs from the direct port's\n", p.name);
+    std::exit(1);
+  }
+
+  std::vector<double> direct, program, ratio;
+  for (int k = 0; k < pairs; ++k) {
+    double td, tp;
+    if (k % 2 == 0) {
+      td = run_once(p.direct, dir_direct);
+      tp = run_once(p.program, dir_program);
+    } else {
+      tp = run_once(p.program, dir_program);
+      td = run_once(p.direct, dir_direct);
+    }
+    direct.push_back(td);
+    program.push_back(tp);
+    ratio.push_back(tp / td);
+  }
+  std::printf("%-11s direct port %7.1f ms   program %7.1f ms   ratio %.3f  (median of %d pairs; range %.3f..%.3f)\n",
+              p.name, 1e3 * median(direct), 1e3 * median(program), median(ratio), pairs,
+              *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+}
+
+// The parameters of level 1 as the programs compute them.
+constexpr double PI = 3.14159265358979f;
+
+double time_sweep_1d(boxwave_1d::StepKernel run) {
+  static runtime::Complex32 psi[2001], psinew[2001];
+  const double period = (PI * 2) / (((1 * PI) / 1.0) * ((1 * PI) / 1.0) / 2);
+  const Clock::time_point start = Clock::now();
+  for (double tend = period * double{0.05f}; period * double{1.11f} >= tend; tend = tend + period * double{0.1f}) {
+    for (auto& z : psinew) z = {0, 0};
+    for (auto& z : psi) z = {1, 0};
+    run(psi, psinew, 20, 90000, tend / 90000, {0, 1}, 1.0 / 20);
+  }
+  return seconds_since(start);
+}
+
+double time_run_2d(boxwave_2d::StepKernel run) {
+  static boxwave_2d::Grid psi, psinew;
+  const double period = (PI * 2) / (((1 * PI) / 1.0) * ((1 * PI) / 1.0));
+  for (int i = 0; i <= 100; ++i) {
+    for (int j = 0; j <= 100; ++j) {
+      const bool inside = i <= 10 && j <= 10;
+      psi[i][j] = {inside ? static_cast<float>(std::sin(PI * i / 10) * std::sin(PI * j / 10)) : 0.0f, 0};
+      psinew[i][j] = {0, 0};
+    }
+  }
+  const Clock::time_point start = Clock::now();
+  run(psi, psinew, 10, 90000, period / 90000, {0, 1}, 1.0 / 10);
+  return seconds_since(start);
+}
+
+template <class Kernels, class Time>
+void time_kernels(const char* what, const Kernels& kernels, Time time) {
+  for (const auto& k : kernels) {
+    if (!k.supported) {
+      std::printf("%-11s %-7s not supported by this processor\n", what, k.name);
+      continue;
+    }
+    std::vector<double> t;
+    for (int r = 0; r < 7; ++r) t.push_back(time(k.run));
+    std::printf("%-11s %-7s %7.2f ms (median of 7)\n", what, k.name, 1e3 * median(t));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  char pattern[] = "/tmp/boxwave-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return std::perror("mkdtemp"), 2;
+  const fs::path scratch = pattern;
+
+  std::printf("Whole programs, dialogue from a pipe, ratio = program / direct port compiled -O2:\n");
+  compare({"boxwave_1d", BOXWAVE_1D_DIRECT, BOXWAVE_1D_PROGRAM}, pairs, scratch);
+  compare({"boxwave_2d", BOXWAVE_2D_DIRECT, BOXWAVE_2D_PROGRAM}, pairs, scratch);
+
+  std::printf("\nKernels alone (1D: the 11 runs of level 1; 2D: the run of level 1):\n");
+  time_kernels("1D sweep", boxwave_1d::vector_kernels(), time_sweep_1d);
+  time_kernels("2D run", boxwave_2d::vector_kernels(), time_run_2d);
+
+  fs::remove_all(scratch);
+}

@@ -1,0 +1,35 @@
+// The time steps of a run as the program calls them, and the vector kernels
+// behind them.  Every kernel gives PSI and PSINEW (indices 0..NGRID) exactly
+// the bits that run_steps of reference_step.h gives them, and touches no
+// other entry.  Inputs may hold infinities, signed zeros and subnormal
+// values; the only not-a-number they may hold is the processor's default
+// one, the only one the programs ever produce (which of two not-a-numbers an
+// operation hands on depends on the order of its operands, and that order is
+// the compiler's choice in the reference as much as in the kernels).
+#pragma once
+
+#include <span>
+
+#include "runtime/complex_numbers.h"
+
+namespace boxwave_1d {
+
+using runtime::Complex32;
+
+using StepKernel = void (*)(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT,
+                            Complex32 CI, double DX);
+
+// NSTEPS explicit steps on the widest vector kernel this processor runs.
+void advance(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT, Complex32 CI,
+             double DX);
+
+struct NamedKernel {
+  const char* name;  // "avx512", "avx2", "sse2"
+  StepKernel run;
+  bool supported;    // whether this processor can run it
+};
+
+// The vector kernels of this build, widest first.
+std::span<const NamedKernel> vector_kernels();
+
+}  // namespace boxwave_1d

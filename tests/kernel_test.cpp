@@ -1,0 +1,258 @@
+// The vector time-step kernels against the reference kernels they replace:
+// every kernel this processor runs must leave PSI and PSINEW with exactly
+// the reference's bits after any number of steps, from the programs' own
+// starting states and from awkward ones.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "boxwave_1d/reference_step.h"
+#include "boxwave_1d/step_kernels.h"
+#include "boxwave_2d/psizero.h"
+#include "boxwave_2d/quantities.h"
+#include "boxwave_2d/reference_step.h"
+#include "boxwave_2d/step_kernels.h"
+#include "platform/fp_control.h"
+
+namespace {
+
+using runtime::Complex32;
+
+constexpr int NSTEPS = 90000;
+constexpr double PI = 3.14159265358979f;
+
+// The processor's default not-a-number, the only one the programs produce
+// (an invalid operation gives it, and every operation hands on the one it
+// gets).
+const float DEFAULT_NAN = [] {
+  volatile float zero = 0;
+  return zero / zero;
+}();
+
+std::string bits_of(const Complex32& z) {
+  std::uint32_t re, im;
+  std::memcpy(&re, &z.re, 4);
+  std::memcpy(&im, &z.im, 4);
+  char text[64];
+  std::snprintf(text, sizeof text, "(%08x, %08x) = (%g, %g)", re, im, z.re, z.im);
+  return text;
+}
+
+// Bit-for-bit equality of two arrays of complex values, naming the first
+// entry that differs.
+::testing::AssertionResult same_bits(const char* what, const Complex32* expected, const Complex32* actual,
+                                     int count, int row_length = 0) {
+  for (int n = 0; n < count; ++n) {
+    if (std::memcmp(&expected[n], &actual[n], sizeof(Complex32)) != 0) {
+      std::string where = std::to_string(n);
+      if (row_length > 0) where = std::to_string(n / row_length) + "," + std::to_string(n % row_length);
+      return ::testing::AssertionFailure() << what << "(" << where << "): reference " << bits_of(expected[n])
+                                           << ", kernel " << bits_of(actual[n]);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class KernelTest : public ::testing::Test {
+ protected:
+  // The floating-point settings the programs run with.
+  void SetUp() override { platform::set_fp_environment(); }
+};
+
+// ---------------------------------------------------------------- 1D ----
+
+using Line1 = std::vector<Complex32>;  // indices 0..2000, as the program's arrays
+
+struct Run1 {
+  std::int32_t level;
+  double DT;
+};
+
+// The eleven runs of the sweep of a level, computed as the program does.
+std::vector<Run1> sweep_of(std::int32_t level) {
+  const double WAVENUM = (level * PI) / 1.0;
+  const double ENERGY = (WAVENUM * WAVENUM) / 2;
+  const double PERIOD = (PI * 2) / ENERGY;
+  std::vector<Run1> runs;
+  for (double TEND = PERIOD * double{0.05f}; PERIOD * double{1.11f} >= TEND;
+       TEND = TEND + PERIOD * double{0.1f}) {
+    runs.push_back({level, TEND / NSTEPS});
+  }
+  return runs;
+}
+
+constexpr int NGRID_1D = 20;
+const double DX_1D = 1.0 / NGRID_1D;
+
+// Runs the reference once up to the largest checkpoint and each kernel from
+// the start to every checkpoint, comparing both arrays in full each time.
+void expect_1d_matches(const Line1& psi0, const Line1& psinew0, double DT, const std::vector<int>& checkpoints,
+                       int NGRID = NGRID_1D) {
+  Line1 ref = psi0, ref_new = psinew0;
+  int done = 0;
+  for (int n : checkpoints) {
+    boxwave_1d::run_steps(ref.data(), ref_new.data(), NGRID, n - done, DT, {0, 1}, DX_1D);
+    done = n;
+    for (const boxwave_1d::NamedKernel& k : boxwave_1d::vector_kernels()) {
+      if (!k.supported) continue;
+      Line1 psi = psi0, psinew = psinew0;
+      k.run(psi.data(), psinew.data(), NGRID, n, DT, {0, 1}, DX_1D);
+      SCOPED_TRACE(std::string(k.name) + " after " + std::to_string(n) + " steps");
+      ASSERT_TRUE(same_bits("PSI", ref.data(), psi.data(), static_cast<int>(ref.size())));
+      ASSERT_TRUE(same_bits("PSINEW", ref_new.data(), psinew.data(), static_cast<int>(ref.size())));
+    }
+  }
+}
+
+// The program's start of every run: PSINEW all (0, 0), PSI all (1, 0).
+void expect_1d_run_matches(const Run1& run, const std::vector<int>& checkpoints) {
+  SCOPED_TRACE("level " + std::to_string(run.level) + ", DT " + std::to_string(run.DT));
+  expect_1d_matches(Line1(2001, Complex32{1, 0}), Line1(2001, Complex32{0, 0}), run.DT, checkpoints);
+}
+
+TEST_F(KernelTest, OneDimensionalRunsOfManyLevelsMatchTheReferenceStepByStep) {
+  std::vector<std::int32_t> levels;
+  for (std::int32_t n = 1; n <= 50; ++n) levels.push_back(n);
+  for (std::int32_t n : {-1, -2, -7, -50, 2147483647, -2147483647 - 1}) levels.push_back(n);
+  for (std::int32_t level : levels) {
+    for (const Run1& run : sweep_of(level)) expect_1d_run_matches(run, {0, 1, 2, 3, 10, 57});
+  }
+}
+
+TEST_F(KernelTest, OneDimensionalRunsMatchTheReferenceOverAllTheirSteps) {
+  for (const Run1& run : sweep_of(1)) expect_1d_run_matches(run, {1000, 31234, NSTEPS});
+  for (std::int32_t level : {2, -3, 2147483647, -2147483647 - 1})
+    expect_1d_run_matches(sweep_of(level).back(), {NSTEPS});
+}
+
+// Signed zeros, infinities, the default not-a-number, subnormal and huge
+// values, with walls that are neither 0 nor equal.
+Line1 awkward_line() {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float huge = std::numeric_limits<float>::max();
+  const float values[] = {1, -0.0f, 0.0f, 0.75f, tiny, -huge, 3e-39f, -2.5f, huge, 1e-30f, 0.5f};
+  Line1 psi(2001, Complex32{-7, 7});  // beyond the grid: must stay as it is
+  for (int i = 0; i <= NGRID_1D; ++i) psi[i] = {values[i % 11], values[(i * 7 + 3) % 11]};
+  psi[0] = {0.25f, -0.5f};
+  psi[NGRID_1D] = {-0.0f, 2.0f};
+  psi[9] = {inf, 1};
+  psi[13] = {0.5f, DEFAULT_NAN};
+  return psi;
+}
+
+TEST_F(KernelTest, OneDimensionalAwkwardValuesMatchTheReference) {
+  const Line1 garbage(2001, Complex32{3, -3});
+  expect_1d_matches(awkward_line(), garbage, 1.3e-6, {1, 2, 3, 5, 40});
+  // Only signed zeros and ordinary values: no not-a-number spreads over them.
+  Line1 zeros(2001, Complex32{-0.0f, 0.0f});
+  for (int i = 0; i <= NGRID_1D; i += 3) zeros[i] = {i % 2 ? -0.0f : 0.5f, -0.0f};
+  expect_1d_matches(zeros, garbage, 7e-6, {1, 2, 3, 8, 100});
+}
+
+TEST_F(KernelTest, OneDimensionalGridsOfOtherSizesGoToTheReference) {
+  expect_1d_matches(Line1(2001, Complex32{1, 0}), Line1(2001, Complex32{0, 0}), 1e-5, {1, 7, 300}, 13);
+}
+
+// ---------------------------------------------------------------- 2D ----
+
+using Grid = boxwave_2d::Grid;
+constexpr int NGRID_2D = 10;
+constexpr int CELLS = (boxwave_2d::LAST + 1) * (boxwave_2d::LAST + 1);
+
+// Grids are large: keep them off the stack.
+struct Grids {
+  Grid psi, psinew;
+};
+
+const Complex32* cells(const Grid& g) { return &g[0][0]; }
+
+double dt_2d(std::int32_t level) {
+  const double WAVENUM = (level * PI) / 1.0;
+  const double ENERGY = WAVENUM * WAVENUM;
+  const double PERIOD = (PI * 2) / ENERGY;
+  return PERIOD * 1.0 / NSTEPS;
+}
+
+// The program's starting state of a level: PSIZERO on the nodes, PSINEW all
+// (0, 0).
+void start_2d(std::int32_t level, Grids& g) {
+  boxwave_2d::NLEVEL = level;
+  boxwave_2d::PI = PI;
+  boxwave_2d::BOXLEN = 1.0;
+  boxwave_2d::NGRID = NGRID_2D;
+  static boxwave_2d::Line X, Y;
+  for (int i = boxwave_2d::FIRST; i <= boxwave_2d::LAST; ++i) X[i] = Y[i] = {0, 0};
+  for (int i = 0; i <= NGRID_2D; ++i) X[i] = Y[i] = {static_cast<float>(i * (1.0 / NGRID_2D)), 0};
+  boxwave_2d::PSIZERO(X, Y, g.psi);
+  for (auto& row : g.psinew)
+    for (auto& z : row) z = {0, 0};
+}
+
+void expect_2d_matches(const Grids& start, double DT, const std::vector<int>& checkpoints) {
+  static Grids ref, run;
+  ref = start;
+  int done = 0;
+  for (int n : checkpoints) {
+    boxwave_2d::run_steps(ref.psi, ref.psinew, NGRID_2D, n - done, DT, {0, 1}, 1.0 / NGRID_2D);
+    done = n;
+    for (const boxwave_2d::NamedKernel& k : boxwave_2d::vector_kernels()) {
+      if (!k.supported) continue;
+      run = start;
+      k.run(run.psi, run.psinew, NGRID_2D, n, DT, {0, 1}, 1.0 / NGRID_2D);
+      SCOPED_TRACE(std::string(k.name) + " after " + std::to_string(n) + " steps");
+      ASSERT_TRUE(same_bits("PSI", cells(ref.psi), cells(run.psi), CELLS, boxwave_2d::LAST + 1));
+      ASSERT_TRUE(same_bits("PSINEW", cells(ref.psinew), cells(run.psinew), CELLS, boxwave_2d::LAST + 1));
+    }
+  }
+}
+
+void expect_2d_level_matches(std::int32_t level, const std::vector<int>& checkpoints) {
+  SCOPED_TRACE("level " + std::to_string(level));
+  static Grids start;
+  start_2d(level, start);
+  expect_2d_matches(start, dt_2d(level), checkpoints);
+}
+
+TEST_F(KernelTest, TwoDimensionalRunsOfManyLevelsMatchTheReferenceStepByStep) {
+  std::vector<std::int32_t> levels;
+  for (std::int32_t n = 0; n <= 50; ++n) levels.push_back(n);
+  for (std::int32_t n : {-1, -2, -7, -50, 2147483647, -2147483647 - 1}) levels.push_back(n);
+  for (std::int32_t level : levels) expect_2d_level_matches(level, {0, 1, 2, 3, 10, 37});
+}
+
+TEST_F(KernelTest, TwoDimensionalRunsMatchTheReferenceOverAllTheirSteps) {
+  // Level 0 has an infinite DT: c = (not-a-number, -infinity), and every
+  // interior node turns into the default not-a-number in the first step.
+  for (std::int32_t level : {1, 0, 2147483647, -2147483647 - 1}) expect_2d_level_matches(level, {500, NSTEPS});
+}
+
+TEST_F(KernelTest, TwoDimensionalAwkwardValuesMatchTheReference) {
+  static Grids g;
+  start_2d(3, g);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float huge = std::numeric_limits<float>::max();
+  g.psi[2][3] = {-0.0f, 0.0f};
+  g.psi[5][5] = {std::numeric_limits<float>::denorm_min(), -huge};
+  g.psi[7][1] = {inf, 0.5f};
+  g.psi[9][9] = {DEFAULT_NAN, 1};
+  g.psi[4][10] = {0.5f, -0.25f};  // a wall read in the first step only
+  for (auto& row : g.psinew)
+    for (auto& z : row) z = {0, 0};
+  g.psinew[50][50] = {9, 9};  // beyond the grid: must stay as it is
+  expect_2d_matches(g, 1.1e-5, {1, 2, 3, 6, 25});
+
+  // Walls of PSINEW that are not +0 enter PSI after the first step; the
+  // kernels then leave the rest to the reference.
+  start_2d(2, g);
+  g.psinew[0][4] = {-0.0f, 0.0f};
+  g.psinew[10][7] = {0.125f, 0};
+  expect_2d_matches(g, dt_2d(2), {1, 2, 30});
+}
+
+}  // namespace
