@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite twice: a g++ build, then a
-# clang build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# clang build under AddressSanitizer and UndefinedBehaviorSanitizer; then the
+# end-to-end tests against the Windows programs under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,3 +14,5 @@ cmake -S . -B build/sanitize -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=c
   -DBOXWAVE_SANITIZE=ON -DBOXWAVE_FUZZ=ON
 cmake --build build/sanitize -j2
 ctest --test-dir build/sanitize --output-on-failure -j2
+
+scripts/test_windows.sh
