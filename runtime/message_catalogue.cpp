@@ -18,7 +18,7 @@ constexpr Message catalogue[] = {
     {severe(msg::write_error), "error during write, unit %u, file %f"},
     {severe(msg::read_error), "error during read, unit %u, file %f"},
     {severe(msg::no_such_device), "no such device, unit %u, file %f"},
-    {severe(msg::bad_file_name), "file name specification error, unit %u, file %f"},
+    {severe(msg::bad_file_name), "the file name is not valid, unit %u, file %f"},
     {severe(msg::reply_syntax), "the reply is not a value, unit %u, file %f"},
     {severe(msg::reply_conversion), "the reply cannot be converted to its target, unit %u, file %f"},
     {severe(msg::invalid_address), "processor exception: access to an invalid address"},
