@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build pkg-config g++ clang-14 libclang-rt-14-dev
+  cmake ninja-build pkg-config g++ clang clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libunwind-dev
   python3 python3-matplotlib
   g++-mingw-w64-x86-64-posix wine64
