@@ -43,26 +43,9 @@ void kernel(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT,
   run_on(steps, PSI, PSINEW, NGRID, NSTEPS, DT, CI, DX);
 }
 
-struct Kernels {
-  NamedKernel all[3];
-  StepKernel widest;
-};
-
-const Kernels& kernels() {
-  static const Kernels k = [] {
-    __builtin_cpu_init();
-    Kernels r = {{{"avx512", kernel<steps_avx512>, __builtin_cpu_supports("avx512f") != 0},
-                  {"avx2", kernel<steps_avx2>, __builtin_cpu_supports("avx2") != 0},
-                  {"sse2", kernel<steps_sse2>, true}},
-                 nullptr};
-    for (const NamedKernel& n : r.all) {
-      if (n.supported) {
-        r.widest = n.run;
-        break;
-      }
-    }
-    return r;
-  }();
+const runtime::IsaKernels<StepKernel>& kernels() {
+  static const auto k =
+      runtime::isa_kernels<StepKernel>(kernel<steps_avx512>, kernel<steps_avx2>, kernel<steps_sse2>);
   return k;
 }
 

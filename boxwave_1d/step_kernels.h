@@ -11,6 +11,7 @@
 #include <span>
 
 #include "runtime/complex_numbers.h"
+#include "runtime/isa_dispatch.h"
 
 namespace boxwave_1d {
 
@@ -23,11 +24,7 @@ using StepKernel = void (*)(Complex32* PSI, Complex32* PSINEW, int NGRID, int NS
 void advance(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT, Complex32 CI,
              double DX);
 
-struct NamedKernel {
-  const char* name;  // "avx512", "avx2", "sse2"
-  StepKernel run;
-  bool supported;    // whether this processor can run it
-};
+using NamedKernel = runtime::IsaKernel<StepKernel>;
 
 // The vector kernels of this build, widest first.
 std::span<const NamedKernel> vector_kernels();
