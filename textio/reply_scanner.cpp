@@ -341,9 +341,10 @@ int close_pair(Cursor& in) {
   return in.peek() == ')' ? 0 : syntax_failure;
 }
 
-}  // namespace
-
-int read_integer_reply(LineSource& source, std::int32_t& target) {
+// One reply: a fresh line, one value, and, when the value is a number, its
+// conversion by `convert`, which returns 0 or the failure.
+template <typename Target, typename Convert>
+int read_reply(LineSource& source, Target& target, Convert convert) {
   Cursor in(source);
   if (int failure = in.next_line()) return failure;
   const Value v = scan_value(in);
@@ -353,48 +354,39 @@ int read_integer_reply(LineSource& source, std::int32_t& target) {
     case Form::slash:
       return 0;
     case Form::logical:
-      target = v.truth ? -1 : 0;
+      target = v.truth ? Target(-1) : Target(0);
       return 0;
     case Form::quoted_text:
       return conversion_failure;
     case Form::number:
       break;
   }
-  std::int32_t value = 0;
-  const bool converted =
-      v.real_form ? truncated_value(v.token, value) : integer_value(v.token, value);
-  if (!converted) return conversion_failure;
+  Target value = 0;
+  if (int failure = convert(in, v, value)) return failure;
   target = value;
   return 0;
 }
 
+}  // namespace
+
+int read_integer_reply(LineSource& source, std::int32_t& target) {
+  return read_reply(source, target, [](Cursor&, const Value& v, std::int32_t& value) {
+    const bool converted =
+        v.real_form ? truncated_value(v.token, value) : integer_value(v.token, value);
+    return converted ? 0 : conversion_failure;
+  });
+}
+
 int read_real_reply(LineSource& source, double& target) {
-  Cursor in(source);
-  if (int failure = in.next_line()) return failure;
-  const Value v = scan_value(in);
-  if (v.failure != 0) return v.failure;
-  switch (v.form) {
-    case Form::null_value:
-    case Form::slash:
-      return 0;
-    case Form::logical:
-      target = v.truth ? -1.0 : 0.0;
-      return 0;
-    case Form::quoted_text:
-      return conversion_failure;
-    case Form::number:
-      break;
-  }
-  // The token lives on the current line: convert it before the rest of a
-  // pair fetches further lines.
-  double value = 0;
-  const bool converted = real_value(v.token, value);
-  if (v.in_pair) {
-    if (int failure = close_pair(in)) return failure;
-  }
-  if (!converted) return conversion_failure;
-  target = value;
-  return 0;
+  return read_reply(source, target, [](Cursor& in, const Value& v, double& value) {
+    // The token lives on the current line: convert it before the rest of a
+    // pair fetches further lines.
+    const bool converted = real_value(v.token, value);
+    if (v.in_pair) {
+      if (int failure = close_pair(in)) return failure;
+    }
+    return converted ? 0 : conversion_failure;
+  });
 }
 
 }  // namespace textio
