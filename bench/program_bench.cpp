@@ -120,7 +120,7 @@ void compare(const Pair& p, int pairs, const fs::path& scratch) {
 constexpr double PI = 3.14159265358979f;
 
 double time_sweep_1d(boxwave_1d::StepKernel run) {
-  static runtime::Complex32 psi[2001], psinew[2001];
+  static numerics::Complex32 psi[2001], psinew[2001];
   const double period = (PI * 2) / (((1 * PI) / 1.0) * ((1 * PI) / 1.0) / 2);
   const Clock::time_point start = Clock::now();
   for (double tend = period * double{0.05f}; period * double{1.11f} >= tend; tend = tend + period * double{0.1f}) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "boxwave_1d/step_kernels.h"
-#include "runtime/complex_numbers.h"
+#include "numerics/complex_numbers.h"
 #include "runtime/processor_exceptions.h"
 #include "runtime/report.h"
 #include "textio/console.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using runtime::Complex32;
+using numerics::Complex32;
 
 constexpr int FIRST = 0, LAST = 2000;  // declared index range of the arrays
 

@@ -2,7 +2,7 @@
 // own with that set enabled; step_kernels.cpp chooses among them.
 #pragma once
 
-#include "runtime/complex_numbers.h"
+#include "numerics/complex_numbers.h"
 
 namespace boxwave_1d {
 
@@ -15,8 +15,8 @@ struct StepConstants {
 
 // NSTEPS >= 1 steps on the 21 nodes of a grid with NGRID = 20, for an h.im
 // that is not a not-a-number.
-void steps_avx512(runtime::Complex32* PSI, runtime::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
-void steps_avx2(runtime::Complex32* PSI, runtime::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
-void steps_sse2(runtime::Complex32* PSI, runtime::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
+void steps_avx512(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
+void steps_avx2(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
+void steps_sse2(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
 
 }  // namespace boxwave_1d

@@ -16,7 +16,7 @@ using IsaSteps = void (*)(Complex32*, Complex32*, int, const StepConstants&);
 // function from the same operands, then the same two halvings and the same
 // product, so every bit agrees.
 StepConstants constants_of(double DT, Complex32 CI, double DX) {
-  const runtime::Complex64 c = runtime::divide(DT, CI);
+  const numerics::Complex64 c = numerics::divide(DT, CI);
   return {c.re / 2, c.im / 2, DX * DX};
 }
 
@@ -43,9 +43,9 @@ void kernel(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT,
   run_on(steps, PSI, PSINEW, NGRID, NSTEPS, DT, CI, DX);
 }
 
-const runtime::IsaKernels<StepKernel>& kernels() {
+const numerics::IsaKernels<StepKernel>& kernels() {
   static const auto k =
-      runtime::isa_kernels<StepKernel>(kernel<steps_avx512>, kernel<steps_avx2>, kernel<steps_sse2>);
+      numerics::isa_kernels<StepKernel>(kernel<steps_avx512>, kernel<steps_avx2>, kernel<steps_sse2>);
   return k;
 }
 

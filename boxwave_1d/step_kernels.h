@@ -10,12 +10,12 @@
 
 #include <span>
 
-#include "runtime/complex_numbers.h"
-#include "runtime/isa_dispatch.h"
+#include "numerics/complex_numbers.h"
+#include "numerics/isa_dispatch.h"
 
 namespace boxwave_1d {
 
-using runtime::Complex32;
+using numerics::Complex32;
 
 using StepKernel = void (*)(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT,
                             Complex32 CI, double DX);
@@ -24,7 +24,7 @@ using StepKernel = void (*)(Complex32* PSI, Complex32* PSINEW, int NGRID, int NS
 void advance(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT, Complex32 CI,
              double DX);
 
-using NamedKernel = runtime::IsaKernel<StepKernel>;
+using NamedKernel = numerics::IsaKernel<StepKernel>;
 
 // The vector kernels of this build, widest first.
 std::span<const NamedKernel> vector_kernels();

@@ -44,7 +44,7 @@
 #include <utility>
 
 #include "boxwave_1d/isa_kernels.h"
-#include "runtime/complex_numbers.h"
+#include "numerics/complex_numbers.h"
 
 namespace boxwave_1d {
 namespace {
@@ -100,7 +100,7 @@ inline D swap_parts(D x, std::integer_sequence<int, I...>) {
 }
 
 template <class Isa>
-void vector_steps(runtime::Complex32* PSI, runtime::Complex32* PSINEW, int NSTEPS, const StepConstants& k) {
+void vector_steps(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k) {
   using L = Layout1<Isa>;
   using D = typename Isa::D;
   constexpr auto lanes = std::make_integer_sequence<int, L::W>{};

@@ -20,7 +20,7 @@ struct Avx2 {
 
 }  // namespace
 
-void steps_avx2(runtime::Complex32* PSI, runtime::Complex32* PSINEW, int NSTEPS, const StepConstants& k) {
+void steps_avx2(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k) {
   vector_steps<Avx2>(PSI, PSINEW, NSTEPS, k);
 }
 

@@ -25,7 +25,7 @@ struct Avx512 {
 
 }  // namespace
 
-void steps_avx512(runtime::Complex32* PSI, runtime::Complex32* PSINEW, int NSTEPS, const StepConstants& k) {
+void steps_avx512(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k) {
   vector_steps<Avx512>(PSI, PSINEW, NSTEPS, k);
 }
 

@@ -20,7 +20,7 @@ struct Sse2 {
 
 }  // namespace
 
-void steps_sse2(runtime::Complex32* PSI, runtime::Complex32* PSINEW, int NSTEPS, const StepConstants& k) {
+void steps_sse2(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k) {
   vector_steps<Sse2>(PSI, PSINEW, NSTEPS, k);
 }
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "runtime/complex_numbers.h"
+#include "numerics/complex_numbers.h"
 
 namespace boxwave_2d {
 
-inline runtime::Complex64 complex_sine(runtime::Complex64 z) {
+inline numerics::Complex64 complex_sine(numerics::Complex64 z) {
   return {std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)};
 }
 

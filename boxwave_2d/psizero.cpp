@@ -10,12 +10,12 @@ void PSIZERO(const Line& X, const Line& Y, Grid& result) {
 
   for (int i = 0; i <= NGRID; ++i) {
     for (int j = 0; j <= NGRID; ++j) {
-      const runtime::Complex64 argy = {((NLEVEL * PI) * Y[j].re) / BOXLEN,
+      const numerics::Complex64 argy = {((NLEVEL * PI) * Y[j].re) / BOXLEN,
                                        ((NLEVEL * PI) * Y[j].im) / BOXLEN};
-      const runtime::Complex64 sY = complex_sine(argy);
-      const runtime::Complex64 argx = {((NLEVEL * PI) * X[i].re) / BOXLEN,
+      const numerics::Complex64 sY = complex_sine(argy);
+      const numerics::Complex64 argx = {((NLEVEL * PI) * X[i].re) / BOXLEN,
                                        ((NLEVEL * PI) * X[i].im) / BOXLEN};
-      const runtime::Complex64 sX = complex_sine(argx);
+      const numerics::Complex64 sX = complex_sine(argx);
       result[i][j].re = static_cast<float>(sX.re * sY.re - sX.im * sY.im);
       result[i][j].im = static_cast<float>(sX.re * sY.im + sX.im * sY.re);
     }

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "runtime/complex_numbers.h"
+#include "numerics/complex_numbers.h"
 
 namespace boxwave_2d {
 
-using runtime::Complex32;
+using numerics::Complex32;
 
 inline constexpr int FIRST = 0, LAST = 100;
 using Line = Complex32[LAST + 1];

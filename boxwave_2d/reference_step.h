@@ -15,15 +15,15 @@ inline void run_steps(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT
   for (int step = 0; step < NSTEPS; ++step) {
     for (int i = 1; i <= NGRID_ - 1; ++i) {
       for (int j = 1; j <= NGRID_ - 1; ++j) {
-        const runtime::Complex64 c = runtime::divide(DT, CI);
-        const runtime::Complex64 h = {c.re / 2, c.im / 2};
+        const numerics::Complex64 c = numerics::divide(DT, CI);
+        const numerics::Complex64 h = {c.re / 2, c.im / 2};
         const double p = PSI[i][j].re, pi = PSI[i][j].im;
-        const runtime::Complex64 lap = {
+        const numerics::Complex64 lap = {
             ((((static_cast<double>(PSI[i][j + 1].re) - 2 * p) + PSI[i][j - 1].re) + PSI[i + 1][j].re) -
              2 * p) + PSI[i - 1][j].re,
             ((((static_cast<double>(PSI[i][j + 1].im) - 2 * pi) + PSI[i][j - 1].im) + PSI[i + 1][j].im) -
              2 * pi) + PSI[i - 1][j].im};
-        const runtime::Complex64 q = {lap.re * h.re - lap.im * h.im, lap.im * h.re + lap.re * h.im};
+        const numerics::Complex64 q = {lap.re * h.re - lap.im * h.im, lap.im * h.re + lap.re * h.im};
         PSINEW[i][j].re = static_cast<float>(p - q.re / (DX * DX));
         PSINEW[i][j].im = static_cast<float>(pi - q.im / (DX * DX));
       }

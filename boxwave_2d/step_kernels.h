@@ -12,7 +12,7 @@
 #include <span>
 
 #include "boxwave_2d/quantities.h"
-#include "runtime/isa_dispatch.h"
+#include "numerics/isa_dispatch.h"
 
 namespace boxwave_2d {
 
@@ -22,7 +22,7 @@ using StepKernel = void (*)(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, dou
 // NSTEPS explicit steps on the widest vector kernel this processor runs.
 void advance(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI, double DX);
 
-using NamedKernel = runtime::IsaKernel<StepKernel>;
+using NamedKernel = numerics::IsaKernel<StepKernel>;
 
 // The vector kernels of this build, widest first.
 std::span<const NamedKernel> vector_kernels();

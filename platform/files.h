@@ -25,7 +25,7 @@ struct OpenResult {
 // offset 0.  While the handle stays open other programs may read the file but
 // not open it for writing through this same call.  A directory is refused as
 // access denied.
-OpenResult open_always_shared_read(const char* path, Access access);
+OpenResult open_or_create_sole_writer(const char* path, Access access);
 
 // Opens an existing file without read or write access, only to ask for its
 // identity.

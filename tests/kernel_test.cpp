@@ -21,7 +21,7 @@
 
 namespace {
 
-using runtime::Complex32;
+using numerics::Complex32;
 
 constexpr int NSTEPS = 90000;
 constexpr double PI = 3.14159265358979f;

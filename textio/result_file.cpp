@@ -66,10 +66,10 @@ void first_open(const char* name) {
   runtime::unit_table().enter(result.unit);
 
   const char* path = result.unit.file_name;
-  platform::OpenResult opened = platform::open_always_shared_read(path, platform::Access::read_write);
+  platform::OpenResult opened = platform::open_or_create_sole_writer(path, platform::Access::read_write);
   if (opened.error != 0 &&
       platform::classify_open_error(opened.error) == platform::OpenRefusal::access_denied) {
-    opened = platform::open_always_shared_read(path, platform::Access::read_only);
+    opened = platform::open_or_create_sole_writer(path, platform::Access::read_only);
   }
   if (opened.error != 0) {
     bool recorded = platform::classify_open_error(opened.error) == platform::OpenRefusal::other;

@@ -21,7 +21,7 @@ std::size_t full_path(const char* name, char* out, std::size_t room) {
   return GetFullPathNameA(name, size, out, nullptr);
 }
 
-OpenResult open_always_shared_read(const char* path, Access access) {
+OpenResult open_or_create_sole_writer(const char* path, Access access) {
   const DWORD rights = access == Access::read_write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
   // A directory cannot be opened this way: the system refuses it as access
   // denied.

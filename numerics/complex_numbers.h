@@ -4,7 +4,7 @@
 
 #include "platform/fp_control.h"
 
-namespace runtime {
+namespace numerics {
 
 struct Complex32 {
   float re;
@@ -35,4 +35,4 @@ inline Complex64 divide(double dividend, Complex32 divisor) {
   return {out_re, out_im};
 }
 
-}  // namespace runtime
+}  // namespace numerics

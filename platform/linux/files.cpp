@@ -45,7 +45,7 @@ std::size_t full_path(const char* name, char* out, std::size_t room) {
   return length;
 }
 
-OpenResult open_always_shared_read(const char* path, Access access) {
+OpenResult open_or_create_sole_writer(const char* path, Access access) {
   int flags = O_CREAT | O_CLOEXEC | (access == Access::read_write ? O_RDWR : O_RDONLY);
   int fd = open(path, flags, 0666);
   if (fd < 0) return {invalid_handle, errno};

@@ -2,10 +2,10 @@
 // the walker, which arms it, and the fault handler, which takes it.
 #pragma once
 
-namespace platform::posix {
+namespace platform::linux_walk {
 
 // When a stack walk is in progress on the calling thread, ends it as faulted
 // and does not return; otherwise returns at once.  Async-signal-safe.
 void resume_faulted_walk();
 
-}  // namespace platform::posix
+}  // namespace platform::linux_walk

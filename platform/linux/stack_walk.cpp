@@ -5,7 +5,7 @@
 #include <setjmp.h>
 #include <signal.h>
 
-#include "platform/posix/walk_guard.h"
+#include "platform/linux/walk_guard.h"
 
 // The frames come from libunwind, whose local unwinding is async-signal-safe.
 // A broken stack can still make it read an unmapped address; the walk is
@@ -76,7 +76,7 @@ WalkEnd walk_stack(const void* fault_context, FrameVisitor visit, void* cookie) 
   return end;
 }
 
-namespace posix {
+namespace linux_walk {
 
 void resume_faulted_walk() {
   WalkGuard& guard = walk_guard;
@@ -85,5 +85,5 @@ void resume_faulted_walk() {
   siglongjmp(guard.resume, 1);
 }
 
-}  // namespace posix
+}  // namespace linux_walk
 }  // namespace platform

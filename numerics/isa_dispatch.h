@@ -2,7 +2,7 @@
 // them at run time, so that one binary runs on any x86-64 processor.
 #pragma once
 
-namespace runtime {
+namespace numerics {
 
 template <typename Kernel>
 struct IsaKernel {
@@ -34,4 +34,4 @@ IsaKernels<Kernel> isa_kernels(Kernel avx512, Kernel avx2, Kernel sse2) {
   return k;
 }
 
-}  // namespace runtime
+}  // namespace numerics

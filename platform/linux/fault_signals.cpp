@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/posix/walk_guard.h"
+#include "platform/linux/walk_guard.h"
 
 // Processor exceptions arrive as the synchronous signals below.  Their handler
 // runs on a stack of its own (so that a stack overflow can still be reported),
@@ -122,7 +122,7 @@ FaultKind classify(int signal, const siginfo_t& info, const void* context) {
 
 [[gnu::noinline]] void handle_fault(int signal, siginfo_t* info, void* context) {
   // A walk of the stack that read a broken frame ends here as faulted.
-  posix::resume_faulted_walk();
+  linux_walk::resume_faulted_walk();
 
   const Fault fault{classify(signal, *info, context),
                     static_cast<std::uint32_t>(signal) << 8 | (static_cast<std::uint32_t>(info->si_code) & 0xFFu),
