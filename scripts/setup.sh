@@ -1,22 +1,44 @@
 #!/usr/bin/env bash
-# Installs what building and testing boxwave needs and the machine lacks.
+# Installs the Debian packages that the machine lacks, by need:
+#
+#   scripts/setup.sh            building and running the programs
+#   scripts/setup.sh test       and the Linux test stages
+#   scripts/setup.sh windows    and the Windows build and its test under wine
+#
+# Several groups may be named at once.  Without root or sudo, or without
+# apt-get, it names the missing packages in one line and fails.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build pkg-config g++ clang clang-14 libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libunwind-dev
-  python3 python3-matplotlib
-  g++-mingw-w64-x86-64-posix wine64
-)
+packages_of() {
+  case "$1" in
+    base)    echo cmake ninja-build pkg-config g++ libunwind-dev ;;
+    # clang with its sanitizer and fuzzer run times; GoogleTest; the plot
+    # command's matplotlib; man-db renders the installed manual pages.
+    test)    echo clang libclang-rt-14-dev libgtest-dev python3 python3-matplotlib man-db ;;
+    windows) echo g++-mingw-w64-x86-64-posix wine64 ;;
+    *)       echo "setup: unknown package group '$1' (groups: test, windows)" >&2; return 1 ;;
+  esac
+}
+
+packages=($(packages_of base))
+for group in "$@"; do
+  packages+=($(packages_of "$group"))
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null && sudo="sudo"
 fi
+if ! command -v apt-get >/dev/null || { [ "$(id -u)" -ne 0 ] && [ -z "$sudo" ]; }; then
+  echo "setup: please install these Debian packages: ${missing[*]}" >&2
+  exit 1
+fi
+echo "setup: installing ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,18 +1,49 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite twice: a g++ build, then a
-# clang build under AddressSanitizer and UndefinedBehaviorSanitizer; then the
-# end-to-end tests against the Windows programs under wine.
+# The whole test suite, run from a copy of the repository alone in a
+# directory of its own, so that nothing beside the repository takes part:
+#   1. a g++ build and all its tests;
+#   2. a clang build and all its tests under AddressSanitizer and
+#      UndefinedBehaviorSanitizer;
+#   3. the programs as users build them, with g++ and clang++, Debug and
+#      Release, compared with the golden files; the Debian package of the g++
+#      Release build, unpacked and run;
+#   4. the end-to-end tests against the Windows programs under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
 
-cmake -S . -B build/release -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=g++
+if [ -z "${BOXWAVE_TEST_COPY:-}" ]; then
+  # The copy keeps its build/ from run to run, so its builds are incremental;
+  # its sources are those of this checkout: the files git tracks or would
+  # track, or, outside git, everything but build/.
+  parent=${TMPDIR:-/tmp}/boxwave-test-$(pwd | cksum | cut -d' ' -f1)
+  copy=$parent/boxwave
+  mkdir -p "$copy"
+  find "$copy" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+      tar --null -T - -cf - | tar -C "$copy" -xf -
+  else
+    tar --exclude=./build -cf - . | tar -C "$copy" -xf -
+  fi
+  echo "test: running from $copy"
+  BOXWAVE_TEST_COPY=1 exec "$copy/scripts/test.sh"
+fi
+
+scripts/setup.sh test windows
+
+# The plot tests run on the interpreter that the installed plot command runs on.
+cmake -S . -B build/release -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=g++ \
+  -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build build/release -j2
 ctest --test-dir build/release --output-on-failure -j2
 
 cmake -S . -B build/sanitize -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ \
-  -DBOXWAVE_SANITIZE=ON -DBOXWAVE_FUZZ=ON
+  -DBOXWAVE_SANITIZE=ON -DBOXWAVE_FUZZ=ON -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build build/sanitize -j2
 ctest --test-dir build/sanitize --output-on-failure -j2
+
+scripts/test_user_builds.sh
+scripts/test_package.sh build/user-g++-Release
 
 scripts/test_windows.sh

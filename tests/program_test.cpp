@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <numbers>
 #include <string>
@@ -67,6 +68,7 @@ TEST(Programs, NegativeLevelWritesTheRecordsOfItsAbsoluteValue) {
   for (const Program& p : programs) {
     SCOPED_TRACE(p.name);
     Outcome plus = run(p.binary, "3\n0\n"), minus = run(p.binary, "-3\n0\n");
+    EXPECT_EQ(plus.result.status, 0);
     EXPECT_EQ(minus.result.status, 0);
     EXPECT_TRUE(plus.file == minus.file);
     EXPECT_NE(plus.file, golden(p.name));
@@ -146,17 +148,30 @@ TEST(Boxwave2d, RecordsComeInNodeOrderWithZeroWalls) {
   }
 }
 
-TEST(Boxwave2d, LevelOneEndsJustBelowTheEigenstate) {
-  const auto lines = lines_of(golden("boxwave_2d"));
-  Outcome r = run(boxwave_2d, "1\n0\n");
-  ASSERT_EQ(lines_of(r.file), lines);
-  for (int i = 1; i < 10; ++i) {
-    for (int j = 1; j < 10; ++j) {
-      const double value = std::strtod(lines[i * 11 + j].substr(24).c_str(), nullptr);
-      const double exact = std::sin(std::numbers::pi * i / 10) * std::sin(std::numbers::pi * j / 10);
-      const double shortfall = (exact - value) / exact;
-      EXPECT_GT(shortfall, 0.0005) << i << "," << j;
-      EXPECT_LT(shortfall, 0.002) << i << "," << j;
+// The discrete Laplacian keeps sin(nπx)·sin(nπy) on the nodes as an
+// eigenvector, with eigenvalue −(8/h²)·sin²(nπh/2), so every explicit step
+// multiplies it by g = 1 − i·Δt·(4/h²)·sin²(nπh/2).  After the N steps of one
+// period Re ψ is Re(g^N) times the eigenstate: a little below it, by the
+// scheme's phase lag (its slight growth |g|^N > 1 does not make up for it).
+TEST(Boxwave2d, EachLevelEndsOnItsEigenstateTimesTheSchemesTurn) {
+  const double h = 0.1, steps = 90000;
+  for (int level : {1, 2, 3, 4, -3}) {
+    SCOPED_TRACE(level);
+    Outcome r = run(boxwave_2d, std::to_string(level) + "\n0\n");
+    ASSERT_EQ(r.result.status, 0);
+    const auto lines = lines_of(r.file);
+    ASSERT_EQ(lines.size(), 121u);
+    const double k = level * std::numbers::pi, dt = 2 * std::numbers::pi / (k * k) / steps;
+    const double s = std::sin(k * h / 2);
+    const std::complex<double> g(1, -dt * 4 / (h * h) * s * s);
+    const double turn = std::pow(g, steps).real();
+    EXPECT_LT(turn, 1.0);
+    for (int i = 1; i < 10; ++i) {
+      for (int j = 1; j < 10; ++j) {
+        const double value = std::strtod(lines[i * 11 + j].substr(24).c_str(), nullptr);
+        const double eigenstate = std::sin(k * i * h) * std::sin(k * j * h);
+        EXPECT_NEAR(value, turn * eigenstate, 1e-5) << i << "," << j;
+      }
     }
   }
 }

@@ -2,7 +2,6 @@
 
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -12,13 +11,14 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 PLOT_DIR = HERE.parent
 SCRIPT = PLOT_DIR / "boxwave-plot"
-PYTHON = "/usr/bin/python3"
-GOLDEN = Path(os.environ.get("BOXWAVE_GOLDEN_DIR", PLOT_DIR.parents[1] / "shared" / "golden"))
+PYTHON = sys.executable
+GOLDEN = Path(os.environ.get("BOXWAVE_GOLDEN_DIR", PLOT_DIR.parent / "tests" / "golden"))
 GOLDEN_1D = GOLDEN / "boxwave_1d.level1.Result.txt"
 GOLDEN_2D = GOLDEN / "boxwave_2d.level1.Result.txt"
 
 sys.path.insert(0, str(PLOT_DIR))
 from boxwave_plot.result_file import parse  # noqa: E402
+from matplotlib.image import imread  # noqa: E402
 
 
 def lines_of(path):
@@ -59,19 +59,17 @@ class ReadTests(unittest.TestCase):
         self.assertEqual(row[2:4], [float("inf"), float("-inf")])
 
 
-def png_size(data):
-    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
-        return None
-    return struct.unpack(">II", data[16:24])
-
-
 class DrawTests(Workspace):
     def check_png(self, path):
-        data = path.read_bytes()
-        width, height = png_size(data) or (0, 0)
+        self.assertEqual(path.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+        pixels = imread(path)
+        height, width = pixels.shape[:2]
         self.assertGreaterEqual(width, 800)
         self.assertGreaterEqual(height, 350)
-        self.assertTrue(20_000 < len(data) < 300_000, len(data))
+        # Drawn on: a good share of the picture differs from its background.
+        background = pixels[0, 0]
+        drawn = (abs(pixels - background).max(axis=2) > 0.1).mean()
+        self.assertGreater(drawn, 0.05)
 
     def test_sweep_from_the_default_name(self):
         # Run through the script's own first line, whatever python3 comes first on PATH.

@@ -12,8 +12,7 @@ namespace test_support {
 inline std::string golden(const std::string& program) {
   const std::string path = std::string(BOXWAVE_GOLDEN_DIR) + "/" + program + ".level1.Result.txt";
   if (!file_exists(path)) {
-    ADD_FAILURE() << "golden file missing: " << path
-                  << " (expected at ../shared/golden beside the project root)";
+    ADD_FAILURE() << "golden file missing: " << path;
     return {};
   }
   return read_file(path);
