@@ -4,6 +4,7 @@ set -euo pipefail
 program=${1:-boxwave_1d}
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_CXX_COMPILER=g++ >/dev/null
-cmake --build "$root/build/release" -j2 --target "$program" >/dev/null
-exec "$root/build/release/bin/$program"
+cmake -S "$root" -B "$root/build/run" -G Ninja -DCMAKE_CXX_COMPILER=g++ \
+  -DBUILD_TESTING=OFF -DBOXWAVE_BENCH=OFF >/dev/null
+cmake --build "$root/build/run" -j2 --target "$program" >/dev/null
+exec "$root/build/run/bin/$program"

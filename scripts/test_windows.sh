@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-scripts/setup.sh
+scripts/setup.sh test windows
 
 windows_build=${BOXWAVE_WINDOWS_BUILD:-$root/build/windows}
 linux_build=${BOXWAVE_LINUX_BUILD:-$root/build/release}
