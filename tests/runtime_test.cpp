@@ -25,6 +25,7 @@ TEST(FloatingPointEnvironment, IsSetExplicitlyAndKeepsSubnormals) {
   EXPECT_TRUE(s.all_masked);
   EXPECT_TRUE(s.gradual_underflow);
   EXPECT_TRUE(s.flags_clear);
+  EXPECT_TRUE(s.operand_nans);
 
   volatile double tiny = DBL_MIN, zero = 0;
   EXPECT_GT(tiny / 4, 0.0);                  // no flush to zero
