@@ -27,7 +27,8 @@ fi
 setup_aarch64() {
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  local packages=(g++-aarch64-linux-gnu qemu-user libunwind-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64)
+  local packages=(g++-aarch64-linux-gnu qemu-user libunwind-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+    libstdc++6:arm64)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
