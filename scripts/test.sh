@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite twice: a g++ build, then a
 # clang build under AddressSanitizer and UndefinedBehaviorSanitizer; then the
-# end-to-end tests against the Windows programs under wine.
+# end-to-end tests against the Windows programs under wine, and the tests of
+# the 64-bit ARM build under qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -16,3 +17,4 @@ cmake --build build/sanitize -j2
 ctest --test-dir build/sanitize --output-on-failure -j2
 
 scripts/test_windows.sh
+scripts/test_aarch64.sh
