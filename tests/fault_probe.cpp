@@ -86,10 +86,12 @@ void set_flags(std::uint64_t flags) {
   set_flags(trap_flag);
   asm volatile("nop");
   cannot_show("this machine does not single-step\n");
-#else
+#elif defined(__aarch64__)
   // The software-step bit of 64-bit ARM is set by a debugger through the
   // kernel, never by the program itself.
   cannot_show("a 64-bit ARM program cannot single-step itself\n");
+#else
+  cannot_show("this machine does not single-step\n");
 #endif
 }
 
@@ -100,9 +102,11 @@ void set_flags(std::uint64_t flags) {
   // In assembly, so that no sanitizer reports the division first.
   asm volatile("xorl %%edx, %%edx\n\tdivl %1" : "+a"(quotient) : "r"(divisor) : "edx", "cc");
   cannot_show("no division trap here\n");
-#else
+#elif defined(__aarch64__)
   // udiv and sdiv by zero give 0 on 64-bit ARM.
   cannot_show("integer division by zero does not trap on 64-bit ARM\n");
+#else
+  cannot_show("no division trap here\n");
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -108,6 +109,9 @@ const Case processor_exceptions[] = {
     // SIGFPE (8) with FPE_FLTDIV (3): a code of 0x0803.
     {"float-divide-by-zero", 172, "0803 hex (2051)"},
 };
+
+// A case by its mode, in the test's name and in messages.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.mode; }
 
 void expect_report_line(const std::string& line, const Case& c) {
   const std::string start = "boxwave: severe (" + std::to_string(c.number) + "): ";
