@@ -41,6 +41,14 @@ class ComplexDivision : public ::testing::Test {
   // The floating-point settings the programs run with.
   void SetUp() override { platform::set_fp_environment(); }
 
+  // The division at run time, as in the programs, not folded by the
+  // compiler for a constant dividend (the compiler's not-a-number need not
+  // be the processor's).
+  static Complex64 quotient(double a) {
+    volatile double dividend = a;
+    return numerics::divide(dividend, CI);
+  }
+
   // The processor's own not-a-number of an invalid operation.
   static double default_nan() {
     volatile double zero = 0;
@@ -50,7 +58,7 @@ class ComplexDivision : public ::testing::Test {
   // The exact quotient of a by (0, 1): the only result that any width of
   // the intermediates gives.
   static ::testing::AssertionResult exact(double a) {
-    const Complex64 c = numerics::divide(a, CI);
+    const Complex64 c = quotient(a);
     volatile double zero = 0;
     const double re = a == std::numeric_limits<double>::infinity() ? default_nan() : 0.0;
     const double im = zero - a;
@@ -98,7 +106,7 @@ TEST_F(ComplexDivision, AnyDividendGivesTheExactQuotient) {
                    -std::numeric_limits<double>::denorm_min()}) {
     if (a == -inf) {
       // -inf * 0 is invalid too: (default NaN, +inf).
-      const Complex64 c = numerics::divide(a, CI);
+      const Complex64 c = quotient(a);
       EXPECT_EQ(bits(c.re), bits(default_nan()));
       EXPECT_EQ(bits(c.im), bits(inf));
       continue;
