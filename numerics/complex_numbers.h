@@ -23,10 +23,11 @@ struct Complex64 {
 // d = (0, 1), and every dividend they meet (a time step: a positive double or
 // +inf), every operation below is exact in any format that holds all doubles
 // (0 * 1, a * 0, +0 + +0, +0 - a * 1, 1 * 1 + 0 * 0, 1 / 1, x * 1), so the
-// width of the intermediates cannot show in the result.  What differs is the
-// not-a-number of an infinite dividend (a * 0): double gives the processor's
-// default one, as the x87 unit does on x86-64, where binary128 would give a
-// software one that the processor never produces.
+// width of the intermediates cannot show in the result.  Only the
+// not-a-number of an infinite dividend (inf * 0) tells formats apart: in
+// double it is the processor's default one, as the x87 unit's is on x86-64;
+// binary128 would give its software library's, which the processor never
+// produces and the kernels do not expect.
 #if defined(__aarch64__)
 using DivisionReal = double;
 #else
