@@ -18,5 +18,7 @@ struct StepConstants {
 void steps_avx512(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
 void steps_avx2(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
 void steps_sse2(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
+// On 64-bit ARM:
+void steps_neon(numerics::Complex32* PSI, numerics::Complex32* PSINEW, int NSTEPS, const StepConstants& k);
 
 }  // namespace boxwave_1d

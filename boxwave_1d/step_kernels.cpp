@@ -44,8 +44,12 @@ void kernel(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT,
 }
 
 const numerics::IsaKernels<StepKernel>& kernels() {
+#if defined(__aarch64__)
+  static const auto k = numerics::isa_kernels<StepKernel>(kernel<steps_neon>);
+#else
   static const auto k =
       numerics::isa_kernels<StepKernel>(kernel<steps_avx512>, kernel<steps_avx2>, kernel<steps_sse2>);
+#endif
   return k;
 }
 

@@ -18,5 +18,7 @@ struct StepConstants {
 void steps_avx512(Grid& PSI, Grid& PSINEW, int NSTEPS, const StepConstants& k);
 void steps_avx2(Grid& PSI, Grid& PSINEW, int NSTEPS, const StepConstants& k);
 void steps_sse2(Grid& PSI, Grid& PSINEW, int NSTEPS, const StepConstants& k);
+// On 64-bit ARM:
+void steps_neon(Grid& PSI, Grid& PSINEW, int NSTEPS, const StepConstants& k);
 
 }  // namespace boxwave_2d

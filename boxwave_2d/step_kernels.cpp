@@ -58,8 +58,12 @@ void kernel(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex3
 }
 
 const numerics::IsaKernels<StepKernel>& kernels() {
+#if defined(__aarch64__)
+  static const auto k = numerics::isa_kernels<StepKernel>(kernel<steps_neon>);
+#else
   static const auto k =
       numerics::isa_kernels<StepKernel>(kernel<steps_avx512>, kernel<steps_avx2>, kernel<steps_sse2>);
+#endif
   return k;
 }
 

@@ -1,15 +1,33 @@
 // Kernels built once for each vector instruction set, and the choice among
-// them at run time, so that one binary runs on any x86-64 processor.
+// them at run time, so that one binary runs on any x86-64 processor.  A
+// 64-bit ARM build has the one NEON kernel.
 #pragma once
 
 namespace numerics {
 
 template <typename Kernel>
 struct IsaKernel {
-  const char* name;  // "avx512", "avx2", "sse2"
+  const char* name;  // "avx512", "avx2", "sse2"; "neon"
   Kernel run;
   bool supported;    // whether this processor can run it
 };
+
+#if defined(__aarch64__)
+
+// Advanced SIMD (NEON) is part of every 64-bit ARM processor: nothing to
+// choose.
+template <typename Kernel>
+struct IsaKernels {
+  IsaKernel<Kernel> all[1];
+  Kernel widest;
+};
+
+template <typename Kernel>
+IsaKernels<Kernel> isa_kernels(Kernel neon) {
+  return {{{"neon", neon, true}}, neon};
+}
+
+#else
 
 template <typename Kernel>
 struct IsaKernels {
@@ -33,5 +51,7 @@ IsaKernels<Kernel> isa_kernels(Kernel avx512, Kernel avx2, Kernel sse2) {
   }
   return k;
 }
+
+#endif
 
 }  // namespace numerics

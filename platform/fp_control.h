@@ -7,7 +7,7 @@ namespace platform {
 
 // Double precision (53-bit significand), round to nearest, every exception
 // masked, gradual underflow (no flush to zero, no denormals as zero), status
-// flags cleared.
+// flags cleared, a not-a-number operand handed on to the result.
 void set_fp_environment();
 
 // The settings now in force, for checks.
@@ -17,6 +17,7 @@ struct FpSettings {
   bool all_masked;
   bool gradual_underflow;
   bool flags_clear;
+  bool operand_nans;  // not replaced by the default not-a-number
 };
 FpSettings current_fp_settings();
 

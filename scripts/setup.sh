@@ -4,6 +4,8 @@
 #   scripts/setup.sh            building and running the programs
 #   scripts/setup.sh test       and the Linux test stages
 #   scripts/setup.sh windows    and the Windows build and its test under wine
+#   scripts/setup.sh aarch64    and the 64-bit ARM cross build and its test
+#                               under qemu
 #
 # Several groups may be named at once.  Without root or sudo, or without
 # apt-get, it names the missing packages in one line and fails.
@@ -16,7 +18,13 @@ packages_of() {
     # command's matplotlib; man-db renders the installed manual pages.
     test)    echo clang libclang-rt-14-dev libgtest-dev python3 python3-matplotlib man-db ;;
     windows) echo g++-mingw-w64-x86-64-posix wine64 ;;
-    *)       echo "setup: unknown package group '$1' (groups: test, windows)" >&2; return 1 ;;
+    # The cross compiler, qemu-user to run its programs, and the arm64 builds
+    # of the libraries the cross build links, from the arm64 architecture of
+    # the same archive (libstdc++6:arm64 gives the test programs one
+    # consistent arm64 C library).
+    aarch64) echo g++-aarch64-linux-gnu qemu-user libunwind-dev:arm64 libgtest-dev:arm64 \
+                  libgmock-dev:arm64 libstdc++6:arm64 ;;
+    *)       echo "setup: unknown package group '$1' (groups: test, windows, aarch64)" >&2; return 1 ;;
   esac
 }
 
@@ -40,5 +48,8 @@ if ! command -v apt-get >/dev/null || { [ "$(id -u)" -ne 0 ] && [ -z "$sudo" ]; 
   exit 1
 fi
 echo "setup: installing ${missing[*]}"
+if [[ " ${missing[*]}" == *:arm64* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $sudo dpkg --add-architecture arm64
+fi
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

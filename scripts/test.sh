@@ -7,7 +7,9 @@
 #   3. the programs as users build them, with g++ and clang++, Debug and
 #      Release, compared with the golden files; the Debian package of the g++
 #      Release build, unpacked and run;
-#   4. the end-to-end tests against the Windows programs under wine.
+#   4. the end-to-end tests against the Windows programs under wine;
+#   5. the 64-bit ARM build: its tests and the end-to-end tests of its
+#      programs under qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,3 +49,4 @@ scripts/test_user_builds.sh
 scripts/test_package.sh build/user-g++-Release
 
 scripts/test_windows.sh
+scripts/test_aarch64.sh

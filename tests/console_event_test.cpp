@@ -11,10 +11,16 @@
 #include <cerrno>
 #include <string>
 
+#include "tests/support/run_program.h"
+
 namespace {
 
 // Far beyond any prompt answer: only a program that never ends reaches it.
 constexpr int hang_limit_ms = 20000;
+
+// The probe of this build, or the command in FAULT_PROBE_COMMAND (another
+// build of it, such as the 64-bit ARM one under qemu).
+const std::string fault_probe = test_support::program_command("FAULT_PROBE_COMMAND", FAULT_PROBE_BINARY);
 
 struct Probe {
   pid_t pid = -1;
@@ -43,7 +49,7 @@ Probe start_probe(const char* mode) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execl(FAULT_PROBE_BINARY, "fault_probe", mode, static_cast<char*>(nullptr));
+    execl(fault_probe.c_str(), "fault_probe", mode, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);

@@ -63,6 +63,11 @@ void set_flags(std::uint64_t flags) {
   // In assembly, so that no sanitizer looks at the address first.
   asm volatile("movl (%1), %0" : "=r"(value) : "r"(bytes + 1));
   __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() & ~alignment_check_flag);
+#elif defined(__aarch64__)
+  // Ordinary loads may be misaligned; an exclusive load must not be.
+  alignas(8) static char bytes[16];
+  unsigned value;
+  asm volatile("ldxr %w0, [%1]\n\tclrex" : "=r"(value) : "r"(bytes + 1) : "memory");
 #endif
   cannot_show("this machine does not trap misaligned data\n");
 }
@@ -70,6 +75,8 @@ void set_flags(std::uint64_t flags) {
 [[gnu::noinline]] void breakpoint() {
 #if defined(__x86_64__)
   asm volatile("int3");
+#elif defined(__aarch64__)
+  asm volatile("brk #0");
 #endif
   cannot_show("no breakpoint instruction here\n");
 }
@@ -78,8 +85,14 @@ void set_flags(std::uint64_t flags) {
 #if defined(__x86_64__)
   set_flags(trap_flag);
   asm volatile("nop");
-#endif
   cannot_show("this machine does not single-step\n");
+#elif defined(__aarch64__)
+  // The software-step bit of 64-bit ARM is set by a debugger through the
+  // kernel, never by the program itself.
+  cannot_show("a 64-bit ARM program cannot single-step itself\n");
+#else
+  cannot_show("this machine does not single-step\n");
+#endif
 }
 
 [[gnu::noinline]] void divide_by_zero() {
@@ -88,13 +101,21 @@ void set_flags(std::uint64_t flags) {
   const unsigned divisor = static_cast<unsigned>(zero);
   // In assembly, so that no sanitizer reports the division first.
   asm volatile("xorl %%edx, %%edx\n\tdivl %1" : "+a"(quotient) : "r"(divisor) : "edx", "cc");
-#endif
   cannot_show("no division trap here\n");
+#elif defined(__aarch64__)
+  // udiv and sdiv by zero give 0 on 64-bit ARM.
+  cannot_show("integer division by zero does not trap on 64-bit ARM\n");
+#else
+  cannot_show("no division trap here\n");
+#endif
 }
 
 [[gnu::noinline]] void illegal_instruction() {
 #if defined(__x86_64__)
   asm volatile("ud2");
+#elif defined(__aarch64__)
+  // Permanently undefined (__builtin_trap would be a breakpoint here).
+  asm volatile("udf #0");
 #else
   __builtin_trap();
 #endif
@@ -154,10 +175,30 @@ call_with_broken_frame:
     .cfi_endproc
     .size call_with_broken_frame, .-call_with_broken_frame
 )");
+#elif defined(__aarch64__)
+extern "C" void call_with_broken_frame(void (*function)(), void* anchor);
+asm(R"(
+    .text
+    .globl call_with_broken_frame
+    .type call_with_broken_frame, %function
+call_with_broken_frame:
+    .cfi_startproc
+    stp x29, x30, [sp, #-16]!
+    .cfi_def_cfa_offset 16
+    .cfi_offset x29, -16
+    .cfi_offset x30, -8
+    mov x29, sp
+    .cfi_def_cfa_register x29
+    mov x29, x1
+    blr x0
+    udf #0
+    .cfi_endproc
+    .size call_with_broken_frame, .-call_with_broken_frame
+)");
 #endif
 
 void broken_frame() {
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__aarch64__)
   // Mapped, so that a check of the address passes, but unreadable.
   void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (page != MAP_FAILED) call_with_broken_frame(fail_write, page);

@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -25,13 +25,17 @@ const char* const sanitizer_options =
 
 constexpr int cannot_show_status = 3;
 
+// The probe of this build, or the command in FAULT_PROBE_COMMAND (another
+// build of it, such as the 64-bit ARM one under qemu).
+const std::string fault_probe = program_command("FAULT_PROBE_COMMAND", FAULT_PROBE_BINARY);
+
 RunResult run_probe(const std::string& mode) {
   TempDir dir;
   RunOptions options;
   options.directory = dir.path();
   options.arguments = {mode};
   options.environment = {sanitizer_options};
-  return run_program(FAULT_PROBE_BINARY, options);
+  return run_program(fault_probe, options);
 }
 
 std::vector<std::string> lines_of_text(const std::string& text) {
@@ -92,6 +96,9 @@ struct Case {
   const char* words;  // part of the report text
 };
 
+// 64-bit ARM has no single-step or division trap: its probe says so and
+// those cases are skipped there, as is a floating-point trap on a processor
+// (or an emulator) that has none.
 const Case processor_exceptions[] = {
     {"invalid-address", 157, "invalid address"},
     {"misaligned", 158, "misaligned"},
@@ -103,40 +110,48 @@ const Case processor_exceptions[] = {
     {"float-divide-by-zero", 172, "0803 hex (2051)"},
 };
 
+// A case by its mode, in the test's name and in messages.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.mode; }
+
 void expect_report_line(const std::string& line, const Case& c) {
   const std::string start = "boxwave: severe (" + std::to_string(c.number) + "): ";
   EXPECT_EQ(line.substr(0, start.size()), start) << line;
   EXPECT_NE(line.find(c.words), std::string::npos) << line;
 }
 
-TEST(ProcessorExceptions, EachGivesItsReportATracebackFromTheFaultAndItsStatus) {
-  for (const Case& c : processor_exceptions) {
-    SCOPED_TRACE(c.mode);
-    const RunResult r = run_probe(c.mode);
-    if (r.status == cannot_show_status) {
-      // Left out for this case only: e.g. a machine that ignores the
-      // alignment-check flag.
-      std::cout << "not shown here: " << c.mode << ": " << r.err;
-      continue;
-    }
-    // Linux keeps the low 8 bits of C0000000 hex + number.
-    EXPECT_EQ(r.status, static_cast<int>(c.number & 0xFF));
-    const std::vector<std::string> lines = lines_of_text(r.err);
-    ASSERT_FALSE(lines.empty());
-    expect_report_line(lines[0], c);
-    const Table table = read_table(lines);
-    EXPECT_FALSE(table.walk_faulted);
+class ProcessorException : public ::testing::TestWithParam<Case> {};
 
-    // The first row is the faulting instruction, inside the function whose
-    // address the probe wrote before it faulted, not the handler's frame.
-    std::uint64_t entry = 0;
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "entry %" SCNx64, &entry), 1) << r.out;
-    ASSERT_FALSE(table.rows.empty());
-    EXPECT_EQ(table.rows[0].image, "fault_probe");
-    EXPECT_GE(table.rows[0].pc, entry);
-    EXPECT_LT(table.rows[0].pc - entry, 1024u);
-  }
+TEST_P(ProcessorException, GivesItsReportATracebackFromTheFaultAndItsStatus) {
+  const Case& c = GetParam();
+  const RunResult r = run_probe(c.mode);
+  // Left out for this case only: e.g. a machine that ignores the
+  // alignment-check flag.
+  if (r.status == cannot_show_status) GTEST_SKIP() << "not shown here: " << r.err;
+  // Linux keeps the low 8 bits of C0000000 hex + number.
+  EXPECT_EQ(r.status, static_cast<int>(c.number & 0xFF));
+  const std::vector<std::string> lines = lines_of_text(r.err);
+  ASSERT_FALSE(lines.empty());
+  expect_report_line(lines[0], c);
+  const Table table = read_table(lines);
+  EXPECT_FALSE(table.walk_faulted);
+
+  // The first row is the faulting instruction, inside the function whose
+  // address the probe wrote before it faulted, not the handler's frame.
+  std::uint64_t entry = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "entry %" SCNx64, &entry), 1) << r.out;
+  ASSERT_FALSE(table.rows.empty());
+  EXPECT_EQ(table.rows[0].image, "fault_probe");
+  EXPECT_GE(table.rows[0].pc, entry);
+  EXPECT_LT(table.rows[0].pc - entry, 1024u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, ProcessorException, ::testing::ValuesIn(processor_exceptions),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                           std::string name = param.param.mode;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
 
 TEST(ProcessorExceptions, StackOverflowIsReportedFromItsOwnStackWithTwentyRows) {
   const RunResult r = run_probe("stack-overflow");

@@ -124,10 +124,29 @@ TEST_F(KernelTest, OneDimensionalRunsOfManyLevelsMatchTheReferenceStepByStep) {
   }
 }
 
+// Under an emulator (BOXWAVE_EMULATED: a cross build run by qemu) the full
+// runs cost a hundred times more; there only the shortest and the longest
+// run of level 1 and the longest of the largest level go to the end.  Each
+// step maps the state alone, so identity over the whole run follows from
+// identity on every state met: the many levels above cover the first steps
+// of every run, these the states far along, and the end-to-end tests the
+// records of every run of level 1.
+#if defined(BOXWAVE_EMULATED)
+constexpr bool emulated = true;
+#else
+constexpr bool emulated = false;
+#endif
+
 TEST_F(KernelTest, OneDimensionalRunsMatchTheReferenceOverAllTheirSteps) {
-  for (const Run1& run : sweep_of(1)) expect_1d_run_matches(run, {1000, 31234, NSTEPS});
-  for (std::int32_t level : {2, -3, 2147483647, -2147483647 - 1})
+  const std::vector<Run1> level_one = sweep_of(1);
+  for (const Run1& run : level_one) {
+    if (emulated && &run != &level_one.front() && &run != &level_one.back()) continue;
+    expect_1d_run_matches(run, {1000, 31234, NSTEPS});
+  }
+  for (std::int32_t level : {2, -3, 2147483647, -2147483647 - 1}) {
+    if (emulated && level != 2147483647) continue;
     expect_1d_run_matches(sweep_of(level).back(), {NSTEPS});
+  }
 }
 
 // Signed zeros, infinities, the default not-a-number, subnormal and huge
@@ -229,7 +248,16 @@ TEST_F(KernelTest, TwoDimensionalRunsOfManyLevelsMatchTheReferenceStepByStep) {
 TEST_F(KernelTest, TwoDimensionalRunsMatchTheReferenceOverAllTheirSteps) {
   // Level 0 has an infinite DT: c = (not-a-number, -infinity), and every
   // interior node turns into the default not-a-number in the first step.
-  for (std::int32_t level : {1, 0, 2147483647, -2147483647 - 1}) expect_2d_level_matches(level, {500, NSTEPS});
+  for (std::int32_t level : {1, 0, 2147483647, -2147483647 - 1}) {
+    // Under an emulator: level 1 to the end, level 0 until long after every
+    // node has turned into the not-a-number, the largest levels not at all.
+    if (emulated && level == 0) {
+      expect_2d_level_matches(level, {500, 5000});
+      continue;
+    }
+    if (emulated && level != 1) continue;
+    expect_2d_level_matches(level, {500, NSTEPS});
+  }
 }
 
 TEST_F(KernelTest, TwoDimensionalAwkwardValuesMatchTheReference) {

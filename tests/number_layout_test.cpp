@@ -363,7 +363,15 @@ void check_random_patterns(long count, int fraction_bits, int fixed_low, int fix
   EXPECT_GT(check.checked(), 2 * count);
 }
 
-const long kRandomCount = kSanitized ? 300000 : 1000000;
+// Fewer under the sanitizers and under an emulator (BOXWAVE_EMULATED: a
+// cross build run by qemu), where each check costs many times more; the
+// same code is sampled over the same ranges of exponents.
+#if defined(BOXWAVE_EMULATED)
+constexpr bool kEmulated = true;
+#else
+constexpr bool kEmulated = false;
+#endif
+const long kRandomCount = kEmulated ? 100000 : kSanitized ? 300000 : 1000000;
 
 TEST(NumberLayoutReference, RandomReal32Patterns) {
   // Fixed form covers 2^-4 .. 2^24; a margin on both sides.

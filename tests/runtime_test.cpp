@@ -2,7 +2,9 @@
 // the closing of units at the end.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cfloat>
 #include <cmath>
 #include <unistd.h>
@@ -25,6 +27,7 @@ TEST(FloatingPointEnvironment, IsSetExplicitlyAndKeepsSubnormals) {
   EXPECT_TRUE(s.all_masked);
   EXPECT_TRUE(s.gradual_underflow);
   EXPECT_TRUE(s.flags_clear);
+  EXPECT_TRUE(s.operand_nans);
 
   volatile double tiny = DBL_MIN, zero = 0;
   EXPECT_GT(tiny / 4, 0.0);                  // no flush to zero
@@ -32,6 +35,13 @@ TEST(FloatingPointEnvironment, IsSetExplicitlyAndKeepsSubnormals) {
   EXPECT_TRUE(std::isnan(zero / zero));      // so is the invalid operation
   volatile float small = FLT_MIN;
   EXPECT_GT(static_cast<float>(small / 1024), 0.0f);
+
+  // A not-a-number operand comes out as it went in, not as the default one
+  // (no default-NaN mode): the one the programs carry stays theirs.
+  const double payload = std::bit_cast<double>(std::uint64_t{0x7FF8000000012345});
+  volatile double nan = payload, one = 1;
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(nan + one), std::bit_cast<std::uint64_t>(payload));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(one * nan), std::bit_cast<std::uint64_t>(payload));
 }
 
 TEST(Reports, NonSevereReportsReturnAndUnknownCodesGetTheNotFoundText) {

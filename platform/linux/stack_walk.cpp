@@ -4,6 +4,9 @@
 #include <libunwind.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <ucontext.h>
+
+#include <cstddef>
 
 #include "platform/linux/walk_guard.h"
 
@@ -14,6 +17,11 @@
 
 namespace platform {
 namespace {
+
+// A signal's context is copied into libunwind's: on x86-64 the two are the
+// same type, on 64-bit ARM libunwind's is the leading part of the kernel's.
+static_assert(sizeof(unw_context_t) <= sizeof(ucontext_t));
+static_assert(offsetof(unw_context_t, uc_mcontext) == offsetof(ucontext_t, uc_mcontext));
 
 struct WalkGuard {
   sigjmp_buf resume;

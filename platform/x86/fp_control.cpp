@@ -58,6 +58,7 @@ FpSettings current_fp_settings() {
   s.all_masked = (cw & x87_masks) == x87_masks && (csr & mxcsr_masks) == mxcsr_masks;
   s.gradual_underflow = (csr & (mxcsr_daz | mxcsr_ftz)) == 0;
   s.flags_clear = (csr & mxcsr_flags) == 0 && (read_x87_status() & 0x3F) == 0;
+  s.operand_nans = true;  // x86 has no default-NaN mode
   return s;
 }
 

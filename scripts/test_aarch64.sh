@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Cross-builds the programs and the tests for 64-bit ARM Linux into
+# build/aarch64 and runs them under qemu-aarch64: the tests that run inside
+# their own process (kernels, numbers, replies, run time, stack walk) as ARM
+# programs through ctest, and the end-to-end tests of the Linux build against
+# the ARM programs and fault probe, as scripts/test_windows.sh does for the
+# Windows programs.
+#
+# BOXWAVE_AARCH64_BUILD and BOXWAVE_LINUX_BUILD name other build directories
+# for the ARM build and for the Linux test programs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+scripts/setup.sh test aarch64
+
+aarch64_build=${BOXWAVE_AARCH64_BUILD:-$root/build/aarch64}
+linux_build=${BOXWAVE_LINUX_BUILD:-$root/build/release}
+
+cmake -S . -B "$aarch64_build" -G Ninja -DBOXWAVE_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null
+cmake --build "$aarch64_build" -j2
+
+# The tests that start programs: qemu-user runs one ARM program, not the
+# programs that it starts in turn, so these run from the Linux build below.
+end_to_end='^(Programs|Boxwave1d|Boxwave2d|ConsoleDialogue|ResultFile|ProcessorExceptions|IoFailureTraceback|ConsoleEvents)\.|^Each/ProcessorException\.'
+# The plot command is Python and has nothing of the ARM build in it.
+ctest --test-dir "$aarch64_build" --output-on-failure -j2 -E "$end_to_end|^plot\."
+
+end_to_end_tests=(program_test console_e2e_test result_file_test fault_test console_event_test)
+cmake -S . -B "$linux_build" -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build "$linux_build" -j2 --target "${end_to_end_tests[@]}"
+
+# The tests start a program as one command: a launcher runs it under qemu.
+qemu=$(command -v qemu-aarch64)
+launchers="$aarch64_build/qemu"
+mkdir -p "$launchers"
+for program in boxwave_1d boxwave_2d fault_probe; do
+  g++ -std=c++20 -O1 -o "$launchers/$program" tests/support/launcher.cpp \
+    -DLAUNCH_EMULATOR="\"$qemu\"" -DLAUNCH_PROGRAM="\"$aarch64_build/bin/$program\""
+done
+
+export BOXWAVE_1D_COMMAND="$launchers/boxwave_1d"
+export BOXWAVE_2D_COMMAND="$launchers/boxwave_2d"
+export FAULT_PROBE_COMMAND="$launchers/fault_probe"
+ctest --test-dir "$linux_build" --output-on-failure -j2 -R "$end_to_end"
