@@ -119,7 +119,7 @@ void set_flags(std::uint64_t flags) {
 void subscript_out_of_bounds() { runtime::check_subscripts(0, last_index + 1, 0, 100); }
 
 [[noreturn, gnu::noinline]] void fail_write() {
-  runtime::raise_io_failure({1, "Result.txt", runtime::severe(runtime::msg::write_error), 0});
+  runtime::report_io_failure({1, "Result.txt", runtime::severe(runtime::msg::write_error), 0});
 }
 
 // A chain of calls `depth` deep before the failure is raised.

@@ -46,7 +46,7 @@ TEST(Reports, NonSevereReportsReturnAndUnknownCodesGetTheNotFoundText) {
 }
 
 TEST(Reports, IoFailureWithSystemErrorPutsTheSystemTextFirstAndEndsWithItsNumber) {
-  EXPECT_EXIT(raise_io_failure({1, "/tmp/x/Result.txt", severe(msg::write_error), ENOSPC}),
+  EXPECT_EXIT(report_io_failure({1, "/tmp/x/Result.txt", severe(msg::write_error), ENOSPC}),
               testing::ExitedWithCode(38),
               "^boxwave: No space left on device\n"
               "boxwave: severe \\(38\\): error during write, unit 1, file /tmp/x/Result.txt\n");

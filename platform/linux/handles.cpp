@@ -1,5 +1,7 @@
 #include "platform/handles.h"
 
+#include <initializer_list>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +16,19 @@ Handle standard_handle(StdStream stream) {
     case StdStream::error: return STDERR_FILENO;
   }
   return invalid_handle;
+}
+
+void occupy_closed_standard_handles() {
+  // The null device opened for the other direction: reading standard input or
+  // writing standard output fails with EBADF, as on the closed descriptor.
+  // Descriptors are given out lowest first, so each open takes the number
+  // just found closed.
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int placeholder = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    // Without a null device the number stays free; nothing better is at hand.
+    if (placeholder >= 0 && placeholder != fd) close(placeholder);
+  }
 }
 
 HandleKind handle_kind(Handle handle) {

@@ -219,7 +219,7 @@ std::string system_text(SystemError error) {
       {"Broken pipe", "Pipe not connected."},
       // A second writer: refused by a lock on Linux, by the sharing mode on
       // Windows.
-      {"Resource temporarily unavailable", "Sharing violation."},
+      {"The file is held open by another process", "Sharing violation."},
       {"File too large", "Disk full."},
   };
   const Text& text = texts[static_cast<int>(error)];
