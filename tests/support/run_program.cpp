@@ -221,6 +221,7 @@ std::string system_text(SystemError error) {
       // Windows.
       {"The file is held open by another process", "Sharing violation."},
       {"File too large", "Disk full."},
+      {"Too many open files", "Too many open files."},
   };
   const Text& text = texts[static_cast<int>(error)];
   return windows_target() ? text.wine_text : text.linux_text;
