@@ -5,7 +5,6 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -90,14 +89,17 @@ struct Case {
   const char* mode;
   unsigned number;
   const char* words;  // part of the report text
+  // The probe raises this kind with instructions of x86-64 alone; elsewhere
+  // it may answer that it cannot.
+  bool x86_only = false;
 };
 
 const Case processor_exceptions[] = {
     {"invalid-address", 157, "invalid address"},
-    {"misaligned", 158, "misaligned"},
-    {"breakpoint", 159, "breakpoint"},
-    {"single-step", 160, "single step"},
-    {"divide-by-zero", 164, "division by zero"},
+    {"misaligned", 158, "misaligned", true},
+    {"breakpoint", 159, "breakpoint", true},
+    {"single-step", 160, "single step", true},
+    {"divide-by-zero", 164, "division by zero", true},
     {"illegal-instruction", 168, "illegal instruction"},
     // SIGFPE (8) with FPE_FLTDIV (3): a code of 0x0803.
     {"float-divide-by-zero", 172, "0803 hex (2051)"},
@@ -109,34 +111,49 @@ void expect_report_line(const std::string& line, const Case& c) {
   EXPECT_NE(line.find(c.words), std::string::npos) << line;
 }
 
-TEST(ProcessorExceptions, EachGivesItsReportATracebackFromTheFaultAndItsStatus) {
-  for (const Case& c : processor_exceptions) {
-    SCOPED_TRACE(c.mode);
-    const RunResult r = run_probe(c.mode);
-    if (r.status == cannot_show_status) {
-      // Left out for this case only: e.g. a machine that ignores the
-      // alignment-check flag.
-      std::cout << "not shown here: " << c.mode << ": " << r.err;
-      continue;
-    }
-    // Linux keeps the low 8 bits of C0000000 hex + number.
-    EXPECT_EQ(r.status, static_cast<int>(c.number & 0xFF));
-    const std::vector<std::string> lines = lines_of_text(r.err);
-    ASSERT_FALSE(lines.empty());
-    expect_report_line(lines[0], c);
-    const Table table = read_table(lines);
-    EXPECT_FALSE(table.walk_faulted);
-
-    // The first row is the faulting instruction, inside the function whose
-    // address the probe wrote before it faulted, not the handler's frame.
-    std::uint64_t entry = 0;
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "entry %" SCNx64, &entry), 1) << r.out;
-    ASSERT_FALSE(table.rows.empty());
-    EXPECT_EQ(table.rows[0].image, "fault_probe");
-    EXPECT_GE(table.rows[0].pc, entry);
-    EXPECT_LT(table.rows[0].pc - entry, 1024u);
-  }
+bool may_be_missing_here(const Case& c) {
+#if defined(__x86_64__)
+  (void)c;
+  return false;
+#else
+  return c.x86_only;
+#endif
 }
+
+class ProcessorException : public testing::TestWithParam<Case> {};
+
+TEST_P(ProcessorException, EachGivesItsReportATracebackFromTheFaultAndItsStatus) {
+  const Case& c = GetParam();
+  const RunResult r = run_probe(c.mode);
+  if (r.status == cannot_show_status) {
+    if (may_be_missing_here(c)) GTEST_SKIP() << "this machine cannot raise it: " << r.err;
+    FAIL() << "the probe could not raise " << c.mode << ": " << r.err;
+  }
+  // Linux keeps the low 8 bits of C0000000 hex + number.
+  EXPECT_EQ(r.status, static_cast<int>(c.number & 0xFF));
+  const std::vector<std::string> lines = lines_of_text(r.err);
+  ASSERT_FALSE(lines.empty());
+  expect_report_line(lines[0], c);
+  const Table table = read_table(lines);
+  EXPECT_FALSE(table.walk_faulted);
+
+  // The first row is the faulting instruction, inside the function whose
+  // address the probe wrote before it faulted, not the handler's frame.
+  std::uint64_t entry = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "entry %" SCNx64, &entry), 1) << r.out;
+  ASSERT_FALSE(table.rows.empty());
+  EXPECT_EQ(table.rows[0].image, "fault_probe");
+  EXPECT_GE(table.rows[0].pc, entry);
+  EXPECT_LT(table.rows[0].pc - entry, 1024u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ProcessorException, testing::ValuesIn(processor_exceptions),
+                         [](const testing::TestParamInfo<Case>& param) {
+                           std::string name = param.param.mode;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
 
 TEST(ProcessorExceptions, StackOverflowIsReportedFromItsOwnStackWithTwentyRows) {
   const RunResult r = run_probe("stack-overflow");

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -45,12 +44,6 @@ std::string field(const ResultValue& value) {
   EXPECT_EQ(width, field_width(value.kind));
   for (std::size_t i = width; i < sizeof out; ++i) EXPECT_EQ(out[i], '#') << "written past the field";
   return std::string(out, width);
-}
-
-std::string record(std::initializer_list<ResultValue> values) {
-  std::string line;
-  for (const ResultValue& v : values) line += field(v);
-  return line;
 }
 
 std::string describe(const ResultValue& v) {
@@ -129,31 +122,6 @@ TEST(NumberLayout, FieldExamples) {
       {value_of(999999999999998.5), "   999999999999998.     "},
   };
   for (const FieldCase& c : cases) EXPECT_EQ(field(c.value), c.text) << describe(c.value);
-}
-
-TEST(NumberLayout, RecordExamples) {
-  const struct {
-    std::initializer_list<ResultValue> values;
-    const char* line;
-  } cases[] = {
-      {{value_of(0.05000000074505806), value_of(0.0), value_of(1.0f)},
-       "  5.000000074505806E-002  0.000000000000000E+000   1.000000    "},
-      {{value_of(0.05000000074505806), value_of(0.05), value_of(0.0f)},
-       "  5.000000074505806E-002  5.000000000000000E-002  0.0000000E+00"},
-      {{value_of(0.15000000223517415), value_of(0.5), value_of(0.9876543f)},
-       "  0.150000002235174       0.500000000000000       0.9876543    "},
-      {{value_of(1.0500000156462193), value_of(1.0), value_of(0.0015f)},
-       "   1.05000001564622        1.00000000000000       1.5000000E-03"},
-      {{value_of(std::int32_t{3}), value_of(std::int32_t{7}), value_of(-0.1234567f)},
-       "           3           7 -0.1234567    "},
-      {{value_of(std::int32_t{0}), value_of(std::int32_t{0}), value_of(0.0f)},
-       "           0           0  0.0000000E+00"},
-      {{value_of(std::int32_t{10}), value_of(std::int32_t{10}), value_of(1.0f)},
-       "          10          10   1.000000    "},
-      {{value_of(std::int32_t{5}), value_of(std::int32_t{2}), value_of(0.07f)},
-       "           5           2  7.0000000E-02"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(record(c.values), c.line);
 }
 
 // ---------------------------------------------------------------------------

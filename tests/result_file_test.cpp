@@ -20,11 +20,33 @@ std::string layout(std::initializer_list<textio::ResultValue> values) {
   return std::string(text, textio::layout_record(values, text, sizeof text));
 }
 
+TEST(RecordLayout, ATextLongerThanItsRoomIsCountedInFull) {
+  char text[30];
+  EXPECT_EQ(textio::layout_record({value_of(1.0), value_of(1.0)}, text, sizeof text), 50u);
+  EXPECT_EQ(std::string(text, sizeof text), std::string("   1.00000000000000     ") + "   1.0");
+}
+
 TEST(RecordLayout, FieldsFollowEachOtherAndLinesBreakBeforeTheFieldThatPassesEighty) {
-  EXPECT_EQ(layout({value_of(0.05000000074505806), value_of(0.05), value_of(0.0f)}),
-            "  5.000000074505806E-002  5.000000000000000E-002  0.0000000E+00\r\n");
-  EXPECT_EQ(layout({value_of(3), value_of(7), value_of(-0.1234567f)}),
-            "           3           7 -0.1234567    \r\n");
+  // The worked records of both programs.
+  const struct {
+    std::initializer_list<textio::ResultValue> values;
+    const char* line;
+  } records[] = {
+      {{value_of(0.05000000074505806), value_of(0.0), value_of(1.0f)},
+       "  5.000000074505806E-002  0.000000000000000E+000   1.000000    "},
+      {{value_of(0.05000000074505806), value_of(0.05), value_of(0.0f)},
+       "  5.000000074505806E-002  5.000000000000000E-002  0.0000000E+00"},
+      {{value_of(0.15000000223517415), value_of(0.5), value_of(0.9876543f)},
+       "  0.150000002235174       0.500000000000000       0.9876543    "},
+      {{value_of(1.0500000156462193), value_of(1.0), value_of(0.0015f)},
+       "   1.05000001564622        1.00000000000000       1.5000000E-03"},
+      {{value_of(3), value_of(7), value_of(-0.1234567f)}, "           3           7 -0.1234567    "},
+      {{value_of(0), value_of(0), value_of(0.0f)}, "           0           0  0.0000000E+00"},
+      {{value_of(10), value_of(10), value_of(1.0f)}, "          10          10   1.000000    "},
+      {{value_of(5), value_of(2), value_of(0.07f)}, "           5           2  7.0000000E-02"},
+  };
+  for (const auto& r : records) EXPECT_EQ(layout(r.values), std::string(r.line) + "\r\n");
+
   std::string ints;
   for (int i = 1; i <= 6; ++i) ints += std::string(11, ' ') + std::to_string(i);
   EXPECT_EQ(layout({value_of(1), value_of(2), value_of(3), value_of(4), value_of(5), value_of(6),

@@ -92,4 +92,16 @@ TEST(Ending, EveryOpenUnitIsClosedOnceAndAFailedCloseIsReported) {
               "^boxwave: severe \\(28\\): error while closing the file, unit 1, file /tmp/Result.txt\n");
 }
 
+[[noreturn]] void fail_with_a_unit_that_cannot_be_closed() {
+  static FileUnit bad = unit(1, "/tmp/Result.txt", true, failing_close);
+  unit_table().enter(bad);
+  report_io_failure({-4, "CONIN$", severe(msg::end_of_input), 0});
+}
+
+TEST(Ending, AUnitThatCannotBeClosedAfterASevereReportHasItsOwnLineAndStatus) {
+  EXPECT_EXIT(fail_with_a_unit_that_cannot_be_closed(), testing::ExitedWithCode(28),
+              "^boxwave: severe \\(24\\): end of input.*\n"
+              "boxwave: severe \\(28\\): error while closing the file, unit 1, file /tmp/Result.txt\n");
+}
+
 }  // namespace
