@@ -44,10 +44,14 @@ IoResult read_some(Handle handle, char* buffer, std::size_t size) {
   return {static_cast<std::size_t>(n), 0};
 }
 
-IoResult write_all(Handle handle, const char* data, std::size_t size) {
+namespace {
+// Repeats `write_from` (which writes what remains from the byte given) until
+// all `size` bytes are written or a write fails.
+template <class WriteFrom>
+IoResult write_fully(std::size_t size, WriteFrom write_from) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = write(handle, data + done, size - done);
+    const ssize_t n = write_from(done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return {done, errno};
@@ -57,19 +61,16 @@ IoResult write_all(Handle handle, const char* data, std::size_t size) {
   }
   return {done, 0};
 }
+}  // namespace
+
+IoResult write_all(Handle handle, const char* data, std::size_t size) {
+  return write_fully(size, [&](std::size_t done) { return write(handle, data + done, size - done); });
+}
 
 IoResult write_all_at(Handle handle, std::int64_t offset, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(handle, data + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return {done, errno};
-    }
-    if (n == 0) return {done, EIO};
-    done += static_cast<std::size_t>(n);
-  }
-  return {done, 0};
+  return write_fully(size, [&](std::size_t done) {
+    return pwrite(handle, data + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+  });
 }
 
 int seek_relative(Handle handle, std::int64_t delta) {
