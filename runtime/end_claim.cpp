@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/process.h"
+#include "runtime/record_gate.h"
 
 namespace runtime {
 namespace {
@@ -20,6 +21,8 @@ EndClaim claim_end() {
 }
 
 void wait_to_be_ended() {
+  // Whoever ends the process may be waiting for this thread's record write.
+  abandon_record_write();
   for (;;) platform::sleep_forever();
 }
 

@@ -34,6 +34,11 @@ void begin_record_write() {
 
 void end_record_write() { leave_record_write(); }
 
+void abandon_record_write() {
+  std::uint64_t self = platform::current_thread_id();
+  writer.compare_exchange_strong(self, 0);
+}
+
 void close_record_gate(void (*end)()) {
   closed.store(true);
   if (writer.load() == platform::current_thread_id()) {

@@ -14,4 +14,9 @@ void end_record_write();
 // that record, and this returns.  Async-signal-safe.
 void close_record_gate(void (*end)());
 
+// Lets go of a record write of the calling thread, which will never finish it
+// (it faulted there and now waits for another thread to end the process), so
+// that a closer waiting for it goes on.  Async-signal-safe.
+void abandon_record_write();
+
 }  // namespace runtime
