@@ -104,7 +104,7 @@ bool still_leads_to_connected_file(const char* name) {
   platform::FileIdentity probed{}, connected{};
   int error = platform::file_identity(probe.handle, probed);
   if (error == 0) error = platform::file_identity(result.unit.handle, connected);
-  // Only a handle is released, and the probe was opened for nothing else.
+  // The probe holds no data: a failed close of it loses nothing.
   platform::close_handle(probe.handle);
   if (error != 0) fail(runtime::msg::open_failure, error);
   return probed == connected;
@@ -144,7 +144,7 @@ std::size_t layout_record(std::initializer_list<ResultValue> values, char* out, 
 void write_result_record(std::initializer_list<ResultValue> values) {
   char record[512];
   const std::size_t length = layout_record(values, record, sizeof record);
-  // Nineteen fields of the widest kind fit; the programs write three.
+  // Twenty fields of the widest kind fit; the programs write three.
   if (length > sizeof record) fail(runtime::msg::write_error, 0);
 
   // One write per line; a record is written whole or not at all.
