@@ -48,7 +48,8 @@ void announce(std::uintptr_t entry) {
 constexpr std::uint64_t trap_flag = 0x100;
 constexpr std::uint64_t alignment_check_flag = 0x40000;
 
-void set_flags(std::uint64_t flags) {
+// Inline, so that the trap of the flag it sets falls in the caller.
+[[gnu::always_inline]] inline void set_flags(std::uint64_t flags) {
   __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() | flags);
 }
 #endif
