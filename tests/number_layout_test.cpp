@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sanitized.h"
+
 using textio::field_width;
 using textio::format_field;
 using textio::ResultValue;
@@ -22,18 +24,6 @@ using textio::value_of;
 using textio::ValueKind;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The field as format_field writes it; also checks the returned width and that
 // nothing is written past it.
@@ -331,7 +321,7 @@ void check_random_patterns(long count, int fraction_bits, int fixed_low, int fix
   EXPECT_GT(check.checked(), 2 * count);
 }
 
-const long kRandomCount = kSanitized ? 300000 : 1000000;
+const long kRandomCount = test_support::sanitized_build ? 300000 : 1000000;
 
 TEST(NumberLayoutReference, RandomReal32Patterns) {
   // Fixed form covers 2^-4 .. 2^24; a margin on both sides.

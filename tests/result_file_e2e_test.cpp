@@ -17,6 +17,7 @@
 
 #include "tests/support/golden.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitized.h"
 
 namespace {
 
@@ -167,23 +168,10 @@ TEST(ResultFile, SecondWriterIsRefusedWhileTheFirstRunHoldsTheFile) {
 }
 
 
-// The programs of this build run under the sanitizers, whose checks need
-// descriptors of their own.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized_programs = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized_programs = true;
-#else
-constexpr bool sanitized_programs = false;
-#endif
-#else
-constexpr bool sanitized_programs = false;
-#endif
-
 TEST(ResultFile, NoHandleLeftForTheProbeIsAnOpenFailureThatKeepsTheRecords) {
   if (windows_target()) GTEST_SKIP() << "wine needs descriptors of its own beyond a limit of four";
-  if (sanitized_programs) GTEST_SKIP() << "the sanitizers' checks need descriptors beyond a limit of four";
+  // The programs are built as this test is.
+  if (sanitized_build) GTEST_SKIP() << "the sanitizers' checks need descriptors beyond a limit of four";
   TempDir dir;
   // Standard input, output and error, then the result file: the probe before
   // the second record finds no descriptor left.
