@@ -30,7 +30,7 @@ constexpr double END_STEP = 0.1f;  // 0.10000000149011612
 }  // namespace
 
 void BOXWAVE_1D() {
-  textio::write_console_text(" Energy level ? ", 16);
+  textio::write_console_text(" Energy level ? ");
   textio::read_console_integer(NLEVEL);
   // Level 0 has an infinite period: the sweep would never end.
   if (NLEVEL == 0) runtime::issue_severe_report(runtime::msg::level_zero);
@@ -64,8 +64,8 @@ void BOXWAVE_1D() {
     TEND = TEND + PERIOD * END_STEP;
   }
 
-  textio::write_console_text("Result is saved as Result.txt", 29);
-  textio::write_console_text("Press any key to continue", 25);
+  textio::write_console_text("Result is saved as Result.txt");
+  textio::write_console_text("Press any key to continue");
   double reply = 0;
   textio::read_console_real(reply);
 }

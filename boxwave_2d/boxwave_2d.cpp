@@ -21,7 +21,7 @@ Grid PSI, PSINEW, PSIINIT;
 void BOXWAVE_2D() {
   using namespace boxwave_2d;
 
-  textio::write_console_text("Energy level?", 13);
+  textio::write_console_text("Energy level?");
   textio::read_console_integer(NLEVEL);
 
   CI = {0, 1};
@@ -64,8 +64,8 @@ void BOXWAVE_2D() {
     }
   }
 
-  textio::write_console_text("Result is saved as Result.txt", 29);
-  textio::write_console_text("Press any key to continue", 25);
+  textio::write_console_text("Result is saved as Result.txt");
+  textio::write_console_text("Press any key to continue");
   double reply = 0;
   textio::read_console_real(reply);
 }

@@ -7,9 +7,15 @@ enum class ConsoleEvent { interrupt, break_event, close };
 
 using ConsoleEventHandler = void (*)(ConsoleEvent event);
 
+// Holds the events back from now on, until the handler is in place.  The
+// program's first call.
+void hold_console_events();
+
 // Hands every interrupt, break and close event to `handler` on a thread of
 // its own, never on the thread that runs the program; other events keep the
-// system's default handling.  Call once, before any other thread exists.
+// system's default handling.  Where that thread cannot be started, the
+// handler runs in a signal handler on the program's thread instead, for the
+// whole run.  Call once, before any other thread exists.
 void install_console_event_handler(ConsoleEventHandler handler);
 
 }  // namespace platform

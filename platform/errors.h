@@ -17,6 +17,9 @@ enum class OpenRefusal {
 
 OpenRefusal classify_open_error(int code);
 
+// The system lacked the resources (handles, memory) for the operation.
+bool is_lack_of_resources(int code);
+
 // A read was interrupted before it delivered anything; it may be retried.
 bool is_interrupted(int code);
 

@@ -29,7 +29,9 @@ struct Fault {
   const void* context;  // machine state at the faulting instruction
 };
 
-// Runs inside the fault, on a stack of its own; must not return.
+// Runs inside the fault, on the faulting thread; for a fault of the thread
+// that installed the handlers, on a stack of its own made at installation, so
+// that a stack overflow can still be reported.  Must not return.
 using FaultHandler = void (*)(const Fault& fault);
 
 // Routes every processor exception of the process to `handler`.

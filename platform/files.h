@@ -10,8 +10,9 @@ namespace platform {
 
 // Resolves `name` against the current directory into a full path, lexically
 // ("." and ".." are folded, nothing is looked up).  Returns the length of the
-// path, or 0 when it cannot be made; a result of `room` or more means the
-// path did not fit and `out` holds nothing usable.
+// path, or 0 when it cannot be made; a result of `room` or more (SIZE_MAX when
+// the path passes the system's own limit) means the path did not fit and `out`
+// holds nothing usable.
 std::size_t full_path(const char* name, char* out, std::size_t room);
 
 enum class Access { read_write, read_only };
@@ -23,8 +24,9 @@ struct OpenResult {
 
 // Opens the file at `path`, creating it if it does not exist, positioned at
 // offset 0.  While the handle stays open other programs may read the file but
-// not open it for writing through this same call.  A directory is refused as
-// access denied.
+// not open it for writing through this same call; a second such open is
+// refused with the code of a file held by another process.  A directory is
+// refused as access denied.
 OpenResult open_or_create_sole_writer(const char* path, Access access);
 
 // Opens an existing file without read or write access, only to ask for its

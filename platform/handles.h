@@ -25,6 +25,12 @@ struct IoResult {
 };
 
 Handle standard_handle(StdStream stream);
+
+// Gives each standard stream that the process was started without a
+// placeholder that cannot serve that stream (a write to standard output or a
+// read of standard input still fails as on a closed stream), so that no file
+// the program opens later takes the stream's place.
+void occupy_closed_standard_handles();
 HandleKind handle_kind(Handle handle);
 
 // One read of at most `size` bytes; count 0 with error 0 is end of input.

@@ -10,6 +10,14 @@ namespace platform {
 // Async-signal-safe.
 [[noreturn]] void exit_process(std::uint32_t status);
 
+// A number of the calling thread, never 0, distinct from every other live
+// thread's.  Async-signal-safe.
+std::uint64_t current_thread_id();
+
+// Suspends the calling thread for good (another thread ends the process).
+// Async-signal-safe.
+void sleep_forever();
+
 // Gives the processor to any other thread that is ready to run.
 void yield_processor();
 

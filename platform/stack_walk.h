@@ -20,7 +20,8 @@ using FrameVisitor = bool (*)(const StackFrame& frame, void* cookie);
 // or, when it is null, from the caller.  Async-signal-safe.
 WalkEnd walk_stack(const void* fault_context, FrameVisitor visit, void* cookie);
 
-// Records the modules loaded now, so that module_name needs no loader lock.
+// Records the modules loaded now and loads what the walk needs (on Windows
+// the image-help library), so that no report has to load a library.
 void prepare_module_table();
 
 // Name and extension of the file of the module that holds `pc`, into `out`

@@ -1,5 +1,6 @@
 #include "runtime/console_events.h"
 
+#include "runtime/end_claim.h"
 #include "runtime/record_gate.h"
 #include "runtime/report.h"
 #include "runtime/runtime.h"
@@ -19,17 +20,30 @@ constexpr EventEnd event_ends[] = {
     {platform::ConsoleEvent::close, "close", 2},
 };
 
+// The event that claimed the end.
+constinit const EventEnd* ending_event = nullptr;
+
+[[noreturn]] void end_on_event() {
+  ReportArgs args;
+  args.event_name = ending_event->name;
+  write_report(make_code(Severity::error, msg::console_event), args);
+  end_program(ending_event->status);
+}
+
 }  // namespace
 
 void on_console_event(platform::ConsoleEvent event) {
   for (const EventEnd& e : event_ends) {
     if (e.event != event) continue;
+    switch (claim_end()) {
+      case EndClaim::won: break;
+      case EndClaim::already_mine: return;  // this thread is ending the process already
+      case EndClaim::lost: wait_to_be_ended();
+    }
+    ending_event = &e;
     // A record being written is finished first, and no other one begins.
-    close_record_gate();
-    ReportArgs args;
-    args.event_name = e.name;
-    issue_report(make_code(Severity::error, msg::console_event), args);
-    end_program(e.status);
+    close_record_gate(end_on_event);
+    return;
   }
 }
 

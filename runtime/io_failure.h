@@ -12,7 +12,9 @@ struct IoFailure {
   int system_error;  // the operating system's code, 0 when none was recorded
 };
 
-// Reports the failure and ends the process; never returns to the caller.
-[[noreturn]] void raise_io_failure(const IoFailure& failure);
+// Claims the end, writes the system's text for the recorded code and the
+// report naming the unit and its file, and ends the process with the report's
+// code; never returns to the caller.
+[[noreturn]] void report_io_failure(const IoFailure& failure);
 
 }  // namespace runtime

@@ -3,51 +3,56 @@
 namespace runtime {
 namespace {
 
-struct Message {
-  ReportCode code;
-  const char* text;
-};
-
-constexpr Message catalogue[] = {
-    {severe(msg::file_access_denied), "permission to access the file denied, unit %u, file %f"},
-    {severe(msg::no_memory_for_line), "no memory for a longer input line, unit %u, file %f"},
-    {severe(msg::end_of_input), "end of input while a value was expected, unit %u, file %f"},
-    {severe(msg::close_error), "error while closing the file, unit %u, file %f"},
-    {severe(msg::file_not_found), "file not found, unit %u, file %f"},
-    {severe(msg::open_failure), "the file could not be opened, unit %u, file %f"},
-    {severe(msg::write_error), "error during write, unit %u, file %f"},
-    {severe(msg::read_error), "error during read, unit %u, file %f"},
-    {severe(msg::no_such_device), "no such device, unit %u, file %f"},
-    {severe(msg::bad_file_name), "the file name is not valid, unit %u, file %f"},
-    {severe(msg::reply_syntax), "the reply is not a value, unit %u, file %f"},
-    {severe(msg::reply_conversion), "the reply cannot be converted to its target, unit %u, file %f"},
-    {severe(msg::invalid_address), "processor exception: access to an invalid address"},
-    {severe(msg::misaligned_data), "processor exception: misaligned data"},
-    {severe(msg::breakpoint), "processor exception: breakpoint"},
-    {severe(msg::single_step), "processor exception: single step"},
-    {severe(msg::bounds_exceeded), "processor exception: array subscript out of its bounds"},
-    {severe(msg::fp_stack_check), "processor exception: floating-point stack check"},
-    {severe(msg::integer_divide), "processor exception: integer division by zero"},
-    {severe(msg::integer_overflow), "processor exception: integer overflow"},
-    {severe(msg::privileged_instruction), "processor exception: privileged instruction"},
-    {severe(msg::in_page_error), "processor exception: in-page error"},
-    {severe(msg::illegal_instruction), "processor exception: illegal instruction"},
-    {severe(msg::noncontinuable), "processor exception: the exception cannot be continued"},
-    {severe(msg::stack_overflow), "processor exception: stack overflow"},
-    {severe(msg::invalid_disposition), "processor exception: invalid exception disposition"},
-    {severe(msg::unknown_exception), "processor exception: unclassified, code %x hex (%d)"},
-    {severe(msg::level_zero), "the energy level must not be 0"},
-    {make_code(Severity::error, msg::console_event), "program aborting on the %e event"},
-};
-
 constexpr const char not_found[] = "no text for this report code";
+
+// No default: a number of the list without its text is a warning.
+const char* text_of(msg::Number number) {
+  switch (number) {
+    case msg::file_access_denied: return "permission to access the file denied, unit %u, file %f";
+    case msg::no_memory_for_line: return "no memory for a longer input line, unit %u, file %f";
+    case msg::end_of_input: return "end of input while a value was expected, unit %u, file %f";
+    case msg::close_error: return "error while closing the file, unit %u, file %f";
+    case msg::file_not_found: return "file not found, unit %u, file %f";
+    case msg::open_failure: return "the file could not be opened, unit %u, file %f";
+    case msg::write_error: return "error during write, unit %u, file %f";
+    case msg::read_error: return "error during read, unit %u, file %f";
+    case msg::no_such_device: return "no such device, unit %u, file %f";
+    case msg::bad_file_name: return "the file name is not valid, unit %u, file %f";
+    case msg::reply_syntax: return "the reply is not a value, unit %u, file %f";
+    case msg::reply_conversion: return "the reply cannot be converted to its target, unit %u, file %f";
+    case msg::invalid_address: return "processor exception: access to an invalid address";
+    case msg::misaligned_data: return "processor exception: misaligned data";
+    case msg::breakpoint: return "processor exception: breakpoint";
+    case msg::single_step: return "processor exception: single step";
+    case msg::bounds_exceeded: return "processor exception: array subscript out of its bounds";
+    case msg::fp_stack_check: return "processor exception: floating-point stack check";
+    case msg::integer_divide: return "processor exception: integer division by zero";
+    case msg::integer_overflow: return "processor exception: integer overflow";
+    case msg::privileged_instruction: return "processor exception: privileged instruction";
+    case msg::in_page_error: return "processor exception: in-page error";
+    case msg::illegal_instruction: return "processor exception: illegal instruction";
+    case msg::noncontinuable: return "processor exception: the exception cannot be continued";
+    case msg::stack_overflow: return "processor exception: stack overflow";
+    case msg::invalid_disposition: return "processor exception: invalid exception disposition";
+    case msg::unknown_exception: return "processor exception: unclassified, code %x hex (%d)";
+    case msg::level_zero: return "the energy level must not be 0";
+    case msg::console_event: return "program aborting on the %e event";
+  }
+  return nullptr;  // a number outside the list
+}
+
+// Every report of the list is severe but the console event's.
+constexpr Severity severity_of(msg::Number number) {
+  return number == msg::console_event ? Severity::error : Severity::severe;
+}
 
 }  // namespace
 
 const char* message_template(ReportCode code) {
-  for (const Message& m : catalogue)
-    if (m.code == code) return m.text;
-  return not_found;
+  const auto number = static_cast<msg::Number>(code.number());
+  const char* text = text_of(number);
+  if (text == nullptr || code != make_code(severity_of(number), number)) return not_found;
+  return text;
 }
 
 }  // namespace runtime

@@ -5,39 +5,37 @@
 namespace runtime {
 namespace {
 
-struct ExceptionMessage {
-  platform::FaultKind kind;
-  std::uint32_t number;
-};
-
-constexpr ExceptionMessage exception_messages[] = {
-    {platform::FaultKind::invalid_address, msg::invalid_address},
-    {platform::FaultKind::misaligned_data, msg::misaligned_data},
-    {platform::FaultKind::breakpoint, msg::breakpoint},
-    {platform::FaultKind::single_step, msg::single_step},
-    {platform::FaultKind::bounds_exceeded, msg::bounds_exceeded},
-    {platform::FaultKind::fp_stack_check, msg::fp_stack_check},
-    {platform::FaultKind::integer_divide, msg::integer_divide},
-    {platform::FaultKind::integer_overflow, msg::integer_overflow},
-    {platform::FaultKind::privileged_instruction, msg::privileged_instruction},
-    {platform::FaultKind::in_page_error, msg::in_page_error},
-    {platform::FaultKind::illegal_instruction, msg::illegal_instruction},
-    {platform::FaultKind::noncontinuable, msg::noncontinuable},
-    {platform::FaultKind::stack_overflow, msg::stack_overflow},
-    {platform::FaultKind::invalid_disposition, msg::invalid_disposition},
-};
+// No default: a kind without its report number is a warning.
+msg::Number message_of(platform::FaultKind kind) {
+  using platform::FaultKind;
+  switch (kind) {
+    case FaultKind::invalid_address: return msg::invalid_address;
+    case FaultKind::misaligned_data: return msg::misaligned_data;
+    case FaultKind::breakpoint: return msg::breakpoint;
+    case FaultKind::single_step: return msg::single_step;
+    case FaultKind::bounds_exceeded: return msg::bounds_exceeded;
+    case FaultKind::fp_stack_check: return msg::fp_stack_check;
+    case FaultKind::integer_divide: return msg::integer_divide;
+    case FaultKind::integer_overflow: return msg::integer_overflow;
+    case FaultKind::privileged_instruction: return msg::privileged_instruction;
+    case FaultKind::in_page_error: return msg::in_page_error;
+    case FaultKind::illegal_instruction: return msg::illegal_instruction;
+    case FaultKind::noncontinuable: return msg::noncontinuable;
+    case FaultKind::stack_overflow: return msg::stack_overflow;
+    case FaultKind::invalid_disposition: return msg::invalid_disposition;
+    case FaultKind::other: return msg::unknown_exception;
+  }
+  return msg::unknown_exception;
+}
 
 }  // namespace
 
 // Signal-safe: runs inside the fault.
 void on_processor_exception(const platform::Fault& fault) {
-  std::uint32_t number = msg::unknown_exception;
-  for (const ExceptionMessage& m : exception_messages)
-    if (m.kind == fault.kind) number = m.number;
   ReportArgs args;
   args.exception_code = fault.code;
   args.fault_context = fault.context;
-  issue_severe_report(number, args);
+  issue_severe_report(message_of(fault.kind), args);
 }
 
 void raise_bounds_exception() { issue_severe_report(msg::bounds_exceeded); }

@@ -1,18 +1,17 @@
 #include "runtime/report.h"
 
-#include <atomic>
-
 #include "platform/errors.h"
 #include "platform/handles.h"
 #include "platform/process.h"
 #include "platform/report_memory.h"
+#include "runtime/end_claim.h"
 #include "runtime/message_catalogue.h"
 #include "runtime/report_buffer.h"
 #include "runtime/runtime.h"
 #include "runtime/traceback.h"
 
-// Everything here may run inside a processor exception or on the console
-// event thread: no heap, no stdio, no locks.
+// Everything here may run inside a processor exception, in a signal handler or
+// on the console event thread: no heap, no stdio, no locks.
 
 namespace runtime {
 namespace {
@@ -20,8 +19,6 @@ namespace {
 constexpr std::size_t report_buffer_size = 16384;
 
 constexpr const char* severity_words[] = {nullptr, "info", "error", "severe"};
-
-std::atomic<bool> severe_report_started{false};
 
 void fill_template(ReportBuffer& out, const char* text, const ReportArgs& args) {
   for (; *text != '\0'; ++text) {
@@ -59,15 +56,33 @@ void write_to_stderr(const ReportBuffer& text) {
                       text.size());
 }
 
+// Claims the end for a report that ends the process with `status`.
+void claim_end_for(std::uint32_t status) {
+  switch (claim_end()) {
+    case EndClaim::won: return;
+    // A fault inside this thread's own report or end: end at once with what
+    // has been written.
+    case EndClaim::already_mine: platform::exit_process(status);
+    case EndClaim::lost: wait_to_be_ended();
+  }
+}
+
+void write_system_line(int system_error) {
+  char line[512];
+  ReportBuffer out(line, sizeof line);
+  char text[400];
+  platform::error_text(system_error, text, sizeof text);
+  out.append(runtime_tag);
+  out.append(": ");
+  out.append(text);
+  out.append_char('\n');
+  write_to_stderr(out);
+}
+
 }  // namespace
 
-void issue_report(ReportCode code, const ReportArgs& args) {
+void write_report(ReportCode code, const ReportArgs& args) {
   const bool severe = code.severity() == Severity::severe;
-  if (severe && severe_report_started.exchange(true)) {
-    // A fault inside the report of a fault: end at once with what we have.
-    platform::exit_process(code.value);
-  }
-
   if (char* block = platform::obtain_block(report_buffer_size)) {
     ReportBuffer out(block, report_buffer_size);
     compose_line(out, code, args);
@@ -80,8 +95,16 @@ void issue_report(ReportCode code, const ReportArgs& args) {
     compose_line(out, code, args);
     write_to_stderr(out);
   }
+}
 
-  if (severe) end_program(code.value);
+void issue_report(ReportCode code, const ReportArgs& args) {
+  if (code.severity() != Severity::severe) {
+    write_report(code, args);
+    return;
+  }
+  claim_end_for(code.value);
+  write_report(code, args);
+  end_program(code.value);
 }
 
 void issue_severe_report(std::uint32_t number, const ReportArgs& args) {
@@ -90,24 +113,13 @@ void issue_severe_report(std::uint32_t number, const ReportArgs& args) {
 }
 
 void report_io_failure(const IoFailure& failure) {
-  if (failure.system_error != 0) {
-    char line[512];
-    ReportBuffer out(line, sizeof line);
-    char text[400];
-    platform::error_text(failure.system_error, text, sizeof text);
-    out.append(runtime_tag);
-    out.append(": ");
-    out.append(text);
-    out.append_char('\n');
-    write_to_stderr(out);
-  }
+  claim_end_for(failure.code.value);
+  if (failure.system_error != 0) write_system_line(failure.system_error);
   ReportArgs args;
   args.unit = failure.unit;
   args.file_name = failure.file_name;
-  issue_report(failure.code, args);
-  platform::exit_process(failure.code.value);  // reached only for a non-severe code
+  write_report(failure.code, args);
+  end_program(failure.code.value);
 }
-
-void raise_io_failure(const IoFailure& failure) { report_io_failure(failure); }
 
 }  // namespace runtime

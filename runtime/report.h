@@ -17,11 +17,14 @@ struct ReportArgs {
   const void* fault_context = nullptr;  // where the traceback starts, when not here
 };
 
-// Writes the report for `code`; for the severe class ends the process with the
-// code as status and does not return.  Async-signal-safe.
+// Writes the report for `code`; for the severe class claims the end first and
+// ends the process with the code as status, without returning.
+// Async-signal-safe.
 void issue_report(ReportCode code, const ReportArgs& args = {});
 [[noreturn]] void issue_severe_report(std::uint32_t number, const ReportArgs& args = {});
 
-[[noreturn]] void report_io_failure(const IoFailure& failure);
+// Composes the report for `code` (with the traceback for the severe class) and
+// writes it to standard error; nothing else.  For a caller that holds the end.
+void write_report(ReportCode code, const ReportArgs& args);
 
 }  // namespace runtime

@@ -38,10 +38,4 @@ void ReportBuffer::append_hex(std::uint64_t value, int digits) {
   while (n > 0) append_char(text[--n]);
 }
 
-std::size_t ReportBuffer::column() const {
-  std::size_t i = used_;
-  while (i > 0 && data_[i - 1] != '\n') --i;
-  return used_ - i;
-}
-
 }  // namespace runtime

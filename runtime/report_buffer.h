@@ -21,7 +21,6 @@ class ReportBuffer {
 
   const char* data() const { return data_; }
   std::size_t size() const { return used_; }
-  std::size_t column() const;  // characters since the last line end
 
  private:
   char* data_;

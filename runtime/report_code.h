@@ -21,37 +21,42 @@ constexpr ReportCode make_code(Severity severity, std::uint32_t number) {
 }
 constexpr ReportCode severe(std::uint32_t number) { return make_code(Severity::severe, number); }
 
-// Message numbers the programs can meet.
+// Message numbers the programs can meet: the one list from which the texts
+// (message_catalogue.cpp) and the processor exceptions' reports are made.  A
+// switch over `msg::Number` without a default names every number, so that a
+// number without a text is a compile-time warning.
 namespace msg {
-inline constexpr std::uint32_t file_access_denied = 9;
-inline constexpr std::uint32_t no_memory_for_line = 22;
-inline constexpr std::uint32_t end_of_input = 24;
-inline constexpr std::uint32_t close_error = 28;
-inline constexpr std::uint32_t file_not_found = 29;
-inline constexpr std::uint32_t open_failure = 30;
-inline constexpr std::uint32_t write_error = 38;
-inline constexpr std::uint32_t read_error = 39;
-inline constexpr std::uint32_t no_such_device = 42;
-inline constexpr std::uint32_t bad_file_name = 43;
-inline constexpr std::uint32_t reply_syntax = 59;
-inline constexpr std::uint32_t reply_conversion = 64;
-inline constexpr std::uint32_t invalid_address = 157;
-inline constexpr std::uint32_t misaligned_data = 158;
-inline constexpr std::uint32_t breakpoint = 159;
-inline constexpr std::uint32_t single_step = 160;
-inline constexpr std::uint32_t bounds_exceeded = 161;
-inline constexpr std::uint32_t fp_stack_check = 163;
-inline constexpr std::uint32_t integer_divide = 164;
-inline constexpr std::uint32_t integer_overflow = 165;
-inline constexpr std::uint32_t privileged_instruction = 166;
-inline constexpr std::uint32_t in_page_error = 167;
-inline constexpr std::uint32_t illegal_instruction = 168;
-inline constexpr std::uint32_t noncontinuable = 169;
-inline constexpr std::uint32_t stack_overflow = 170;
-inline constexpr std::uint32_t invalid_disposition = 171;
-inline constexpr std::uint32_t unknown_exception = 172;
-inline constexpr std::uint32_t level_zero = 180;
-inline constexpr std::uint32_t console_event = 200;
+enum Number : std::uint16_t {
+  file_access_denied = 9,
+  no_memory_for_line = 22,
+  end_of_input = 24,
+  close_error = 28,
+  file_not_found = 29,
+  open_failure = 30,
+  write_error = 38,
+  read_error = 39,
+  no_such_device = 42,
+  bad_file_name = 43,
+  reply_syntax = 59,
+  reply_conversion = 64,
+  invalid_address = 157,
+  misaligned_data = 158,
+  breakpoint = 159,
+  single_step = 160,
+  bounds_exceeded = 161,
+  fp_stack_check = 163,
+  integer_divide = 164,
+  integer_overflow = 165,
+  privileged_instruction = 166,
+  in_page_error = 167,
+  illegal_instruction = 168,
+  noncontinuable = 169,
+  stack_overflow = 170,
+  invalid_disposition = 171,
+  unknown_exception = 172,
+  level_zero = 180,
+  console_event = 200,
+};
 }  // namespace msg
 
 }  // namespace runtime

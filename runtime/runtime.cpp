@@ -5,9 +5,11 @@
 #include "platform/console_events.h"
 #include "platform/fault_signals.h"
 #include "platform/fp_control.h"
+#include "platform/handles.h"
 #include "platform/process.h"
 #include "platform/stack_walk.h"
 #include "runtime/console_events.h"
+#include "runtime/end_claim.h"
 #include "runtime/processor_exceptions.h"
 #include "runtime/report.h"
 #include "runtime/unit_table.h"
@@ -20,6 +22,11 @@ std::atomic<bool> finished{false};
 
 void start_runtime() {
   if (started.exchange(true)) return;
+  // First of all: an event from now on waits until its handler is in place.
+  platform::hold_console_events();
+  // Before anything opens a file, so that no file of the program can take the
+  // number of a closed standard stream.
+  platform::occupy_closed_standard_handles();
   platform::set_fp_environment();
   platform::prepare_process();
   platform::prepare_module_table();
@@ -33,16 +40,19 @@ void finish_runtime() {
   unit_table().for_each([](FileUnit& unit) {
     if (!unit.open) return;
     unit.open = false;
-    if (unit.close != nullptr && unit.close(unit) != 0) {
-      ReportArgs args;
-      args.unit = unit.number;
-      args.file_name = unit.file_name;
-      issue_report(severe(msg::close_error), args);
-    }
+    if (unit.close == nullptr || unit.close(unit) == 0) return;
+    // Whoever is ending the process, a unit that cannot be closed ends it with
+    // its own report, at once.
+    ReportArgs args;
+    args.unit = unit.number;
+    args.file_name = unit.file_name;
+    write_report(severe(msg::close_error), args);
+    platform::exit_process(severe(msg::close_error).value);
   });
 }
 
 void end_program(std::uint32_t status) {
+  if (claim_end() == EndClaim::lost) wait_to_be_ended();
   finish_runtime();
   platform::exit_process(status);
 }

@@ -18,11 +18,17 @@ struct FileUnit {
   int (*close)(FileUnit& unit) = nullptr;
 };
 
+// The units a program can have: the result file, console output and console
+// input.
+inline constexpr int units_of_a_program = 3;
+
 class UnitTable {
  public:
   static constexpr int capacity = 8;
+  static_assert(capacity >= units_of_a_program, "every unit of a program has its entry");
 
-  // Enters `unit` if it is not in the table yet.
+  // Enters `unit` if it is not in the table yet.  A table full of other units
+  // cannot occur: each unit of a program enters once, under its own entry.
   void enter(FileUnit& unit);
   FileUnit* find(int number) const;
 

@@ -22,11 +22,10 @@ cmake --build "$aarch64_build" -j2
 
 # The tests that start programs: qemu-user runs one ARM program, not the
 # programs that it starts in turn, so these run from the Linux build below.
-end_to_end='^(Programs|Boxwave1d|Boxwave2d|ConsoleDialogue|ResultFile|ProcessorExceptions|IoFailureTraceback|ConsoleEvents)\.|^Each/ProcessorException\.'
 # The plot command is Python and has nothing of the ARM build in it.
-ctest --test-dir "$aarch64_build" --output-on-failure -j2 -E "$end_to_end|^plot\."
+ctest --test-dir "$aarch64_build" --output-on-failure -j2 -LE end_to_end -E '^plot\.'
 
-end_to_end_tests=(program_test console_e2e_test result_file_test fault_test console_event_test)
+end_to_end_tests=(program_test console_e2e_test result_file_e2e_test fault_test console_event_test)
 cmake -S . -B "$linux_build" -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=g++ >/dev/null
 cmake --build "$linux_build" -j2 --target "${end_to_end_tests[@]}"
 
@@ -42,4 +41,4 @@ done
 export BOXWAVE_1D_COMMAND="$launchers/boxwave_1d"
 export BOXWAVE_2D_COMMAND="$launchers/boxwave_2d"
 export FAULT_PROBE_COMMAND="$launchers/fault_probe"
-ctest --test-dir "$linux_build" --output-on-failure -j2 -R "$end_to_end"
+ctest --test-dir "$linux_build" --output-on-failure -j2 -L end_to_end

@@ -18,7 +18,8 @@ cmake -S . -B "$windows_build" -G Ninja -DBOXWAVE_WERROR=ON \
 cmake --build "$windows_build" -j2
 
 # The tests are Linux programs: those of the g++ build of scripts/test.sh.
-end_to_end_tests=(program_test console_e2e_test result_file_test)
+# Each of them runs the programs, and nothing of the Linux build in-process.
+end_to_end_tests=(program_test console_e2e_test result_file_e2e_test)
 cmake -S . -B "$linux_build" -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=g++ >/dev/null
 cmake --build "$linux_build" -j2 --target "${end_to_end_tests[@]}"
 
@@ -34,22 +35,36 @@ trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 "$wineserver" -p
 "$wine" wineboot -i </dev/null >/dev/null 2>&1
 
+# The programs run from a directory of their own that also holds a planted
+# dbghelp.dll, and wine is told to prefer such a file to its own image-help
+# library: a program that loaded the library by the default search order
+# would take the planted one.
+staged="$windows_build/staged"
+rm -rf "$staged"
+mkdir -p "$staged"
+cp "$windows_build/bin/boxwave_1d.exe" "$windows_build/bin/boxwave_2d.exe" \
+  "$windows_build/planted/dbghelp.dll" "$staged/"
+export WINEDLLOVERRIDES="dbghelp=n,b"
+
 # The tests start a program as one command: a wrapper runs the .exe under wine.
 wrappers="$windows_build/wine"
 mkdir -p "$wrappers"
 for program in boxwave_1d boxwave_2d; do
   cat >"$wrappers/$program" <<EOF
 #!/bin/sh
-exec "$wine" "$windows_build/bin/$program.exe" "\$@"
+exec "$wine" "$staged/$program.exe" "\$@"
 EOF
   chmod +x "$wrappers/$program"
 done
 
-# The tests that run the programs; those that run the Linux text I/O inside
-# the test process have nothing to say about the Windows build.
+# The end-to-end test programs, whole; the planted dbghelp.dll is at hand to
+# plant beside Result.txt as well.
 export BOXWAVE_TARGET=windows
 export BOXWAVE_1D_COMMAND="$wrappers/boxwave_1d"
 export BOXWAVE_2D_COMMAND="$wrappers/boxwave_2d"
-ctest --test-dir "$linux_build" --output-on-failure -j2 \
-  -R '^(Programs|Boxwave1d|Boxwave2d|ConsoleDialogue|ResultFile)\.' \
-  -E '^ResultFile\.(NameThatLeadsToAnotherFileStartsThatFile|TooManyOpenFilesIsAnOpenFailure)$'
+export BOXWAVE_PLANTED_DBGHELP="$windows_build/planted/dbghelp.dll"
+status=0
+for test in "${end_to_end_tests[@]}"; do
+  "$linux_build/bin/$test" --gtest_brief=1 || status=1
+done
+exit $status

@@ -89,6 +89,32 @@ TEST(ConsoleDialogue, ClosedStandardOutputIsAWriteError) {
   EXPECT_FALSE(file_exists(dir.file("Result.txt")));
 }
 
+TEST(ConsoleDialogue, AStandardStreamClosedAtTheStartFailsAsAClosedStream) {
+  if (windows_target()) GTEST_SKIP() << "wine gives a program started without a descriptor one of its own";
+  const struct {
+    int fd;
+    int status;
+    const char* report;
+  } cases[] = {
+      {0, 39, "boxwave: severe (39): error during read, unit -4, file CONIN$"},
+      {1, 38, "boxwave: severe (38): error during write, unit -1, file CONOUT$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fd);
+    TempDir dir;
+    RunOptions options;
+    options.directory = dir.path();
+    options.input = "1\n0\n";
+    const int fd = c.fd;
+    options.in_child = [fd] { close(fd); };
+    const RunResult r = run_program(boxwave_2d, options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n', r.err.find('\n') + 1)),
+              std::string("boxwave: Bad file descriptor\n") + c.report);
+    EXPECT_FALSE(file_exists(dir.file("Result.txt")));
+  }
+}
+
 TEST(ConsoleDialogue, EndOfInputAtEitherReplyIsReportedForTheInputUnit) {
   for (const char* input : {"", "1\n"}) {
     SCOPED_TRACE(input);
@@ -176,6 +202,7 @@ TEST(ConsoleDialogue, RepliesOfEveryFormEndTheProgramNormallyOrWithTheirReport) 
       {"1\n(1.5,\n 2)\n", 0},
       {"1\n-2e3", 0},
       {"5abc\n", 59},
+      {"5\r\r\n", 59},  // only one carriage return is dropped
       {"x\n", 59},
       {"-\n", 59},
       {"1\nq\n", 59},
@@ -184,6 +211,7 @@ TEST(ConsoleDialogue, RepliesOfEveryFormEndTheProgramNormallyOrWithTheirReport) 
       {"1\n1e400\n", 64},
       {"", 24},
       {"\x1A\n", 24},
+      {"\n  \n", 24},
       {"1\n'left open\n", 24},
   };
   const std::map<int, std::string> reasons = {

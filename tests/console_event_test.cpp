@@ -1,5 +1,6 @@
 // The console's interrupt, break and close events, sent as signals to a program
-// inside the run-time frame while it waits for input or computes.
+// inside the run-time frame while it waits for input, computes or writes
+// records; with its event thread, and where no thread can be started.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,18 +10,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iostream>
 #include <string>
 
 #include "tests/support/run_program.h"
 
 namespace {
 
-// Far beyond any prompt answer: only a program that never ends reaches it.
-constexpr int hang_limit_ms = 20000;
+using test_support::TempDir;
 
 // The probe of this build, or the command in FAULT_PROBE_COMMAND (another
 // build of it, such as the 64-bit ARM one under qemu).
 const std::string fault_probe = test_support::program_command("FAULT_PROBE_COMMAND", FAULT_PROBE_BINARY);
+
+struct ProbeProgram {
+  const char* name;
+  std::string binary;
+};
+
+const ProbeProgram probe_programs[] = {
+    {"with its event thread", fault_probe},
+    {"without an event thread", THREADLESS_PROBE_BINARY},
+};
+
+// Far beyond any prompt answer: only a program that never ends reaches it.
+constexpr int hang_limit_ms = 20000;
+
 
 struct Probe {
   pid_t pid = -1;
@@ -36,7 +51,7 @@ struct Ending {
   int status = -1;  // exit status, or the signal that ended it
 };
 
-Probe start_probe(const char* mode) {
+Probe start_probe(const ProbeProgram& program, const char* mode, const std::string& directory = ".") {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
   const pid_t pid = fork();
@@ -49,7 +64,8 @@ Probe start_probe(const char* mode) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execl(fault_probe.c_str(), "fault_probe", mode, static_cast<char*>(nullptr));
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execl(program.binary.c_str(), "fault_probe", mode, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);
@@ -116,35 +132,86 @@ void expect_event_report(const Ending& e, const Event& event) {
 }
 
 TEST(ConsoleEvents, EachEndsTheProgramWithOneLineAndItsStatus) {
-  for (const char* mode : {"wait-reading", "wait-computing"}) {
-    for (const Event& event : events) {
-      SCOPED_TRACE(std::string(mode) + " " + event.name);
-      const Probe probe = start_probe(mode);
+  for (const ProbeProgram& program : probe_programs) {
+    for (const char* mode : {"wait-reading", "wait-computing"}) {
+      for (const Event& event : events) {
+        SCOPED_TRACE(std::string(program.name) + ": " + mode + " " + event.name);
+        const Probe probe = start_probe(program, mode);
+        ASSERT_GT(probe.pid, 0);
+        ASSERT_TRUE(wait_ready(probe));
+        kill(probe.pid, event.signal);
+        expect_event_report(finish(probe), event);
+      }
+    }
+  }
+}
+
+TEST(ConsoleEvents, AnEventAmongRecordWritesLeavesOnlyWholeRecords) {
+  for (const ProbeProgram& program : probe_programs) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(std::string(program.name) + ", round " + std::to_string(round));
+      TempDir dir;
+      const Probe probe = start_probe(program, "write-records", dir.path());
       ASSERT_GT(probe.pid, 0);
       ASSERT_TRUE(wait_ready(probe));
-      kill(probe.pid, event.signal);
-      expect_event_report(finish(probe), event);
+      usleep(static_cast<useconds_t>(round % 5) * 1000);
+      kill(probe.pid, SIGINT);
+      const Ending e = finish(probe);
+      expect_event_report(e, events[0]);
+      const std::string records = test_support::read_file(dir.file("Result.txt"));
+      EXPECT_EQ(records.size() % 41, 0u) << records.size() << " bytes";
+      EXPECT_TRUE(records.empty() || records.substr(records.size() - 2) == "\r\n");
     }
+  }
+}
+
+TEST(ConsoleEvents, AnEventAndASevereReportAtOnceGiveOneEnding) {
+  // The program sends itself a hang-up and reports the end of input at once:
+  // whichever claims the end first writes its lines alone and sets the status.
+  for (const ProbeProgram& program : probe_programs) {
+    int event_ends = 0, report_ends = 0;
+    for (int round = 0; round < 100; ++round) {
+      SCOPED_TRACE(std::string(program.name) + ", round " + std::to_string(round));
+      const Probe probe = start_probe(program, "hang-up-at-end-of-input");
+      ASSERT_GT(probe.pid, 0);
+      const Ending e = finish(probe);
+      ASSERT_FALSE(e.hung);
+      ASSERT_TRUE(e.exited) << "ended by signal " << e.status;
+      if (e.status == events[2].status) {
+        ++event_ends;
+        expect_event_report(e, events[2]);
+      } else {
+        ++report_ends;
+        EXPECT_EQ(e.status, 24);
+        const std::string start = "boxwave: severe (24): end of input";
+        EXPECT_EQ(e.err.substr(0, start.size()), start) << e.err;
+        EXPECT_EQ(e.err.find("(200)"), std::string::npos) << e.err;
+      }
+    }
+    std::cout << program.name << ": the event ended " << event_ends << " runs, the report "
+              << report_ends << "\n";
   }
 }
 
 TEST(ConsoleEvents, RepeatedInterruptsAtThePromptNeverLeaveItAsleep) {
   // The signals come as soon as the program announces its read, so some of
   // them land before the read has begun.  Only the first is answered.
-  for (int round = 0; round < 30; ++round) {
-    SCOPED_TRACE(round);
-    const Probe probe = start_probe("wait-reading");
-    ASSERT_GT(probe.pid, 0);
-    ASSERT_TRUE(wait_ready(probe));
-    for (int i = 0; i < 1 + round % 3; ++i) kill(probe.pid, SIGINT);
-    const Ending e = finish(probe);
-    expect_event_report(e, events[0]);
-    if (e.hung) break;
+  for (const ProbeProgram& program : probe_programs) {
+    for (int round = 0; round < 30; ++round) {
+      SCOPED_TRACE(std::string(program.name) + ", round " + std::to_string(round));
+      const Probe probe = start_probe(program, "wait-reading");
+      ASSERT_GT(probe.pid, 0);
+      ASSERT_TRUE(wait_ready(probe));
+      for (int i = 0; i < 1 + round % 3; ++i) kill(probe.pid, SIGINT);
+      const Ending e = finish(probe);
+      expect_event_report(e, events[0]);
+      if (e.hung) break;
+    }
   }
 }
 
 TEST(ConsoleEvents, OtherSignalsKeepTheirDefaultAction) {
-  const Probe probe = start_probe("wait-reading");
+  const Probe probe = start_probe(probe_programs[0], "wait-reading");
   ASSERT_GT(probe.pid, 0);
   ASSERT_TRUE(wait_ready(probe));
   kill(probe.pid, SIGTERM);

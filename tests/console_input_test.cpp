@@ -111,39 +111,39 @@ std::vector<off_t> line_ends(const std::string& input) {
   return ends;
 }
 
-TEST(FetchLine, FromADiskFileThePositionStandsAfterTheLine) {
-  for (const LinesCase& c : lines_cases) {
-    SCOPED_TRACE(testing::PrintToString(c.input.substr(0, 40)));
-    Fd in = file_holding(c.input);
-    ASSERT_EQ(platform::handle_kind(in.get()), HandleKind::disk);
-    const std::vector<off_t> ends = line_ends(c.input);
-    LineFetcher fetcher(in.get());
-    std::string_view line;
-    for (std::size_t i = 0; i < c.lines.size(); ++i) {
-      ASSERT_EQ(fetcher.fetch(line), 0);
-      EXPECT_EQ(line, c.lines[i]);
-      EXPECT_EQ(lseek(in.get(), 0, SEEK_CUR), ends[i]);
-      EXPECT_EQ(fetcher.held_over(), 0u);
-    }
-    EXPECT_EQ(fetcher.fetch(line), msg::end_of_input);
-    EXPECT_EQ(fetcher.system_error(), 0);
-  }
-}
+// A disk file and a pipe deliver the same lines; a disk file, read in
+// blocks, is put back to stand right after each line.
+struct InputSource {
+  const char* name;
+  Fd (*holding)(const std::string& contents);
+  HandleKind kind;
+};
 
-TEST(FetchLine, FromAPipe) {
-  for (const LinesCase& c : lines_cases) {
-    SCOPED_TRACE(testing::PrintToString(c.input.substr(0, 40)));
-    Fd in = pipe_holding(c.input);
-    ASSERT_EQ(platform::handle_kind(in.get()), HandleKind::other);
-    LineFetcher fetcher(in.get());
-    std::string_view line;
-    for (const std::string& expected : c.lines) {
-      ASSERT_EQ(fetcher.fetch(line), 0);
-      EXPECT_EQ(line, expected);
-      EXPECT_EQ(fetcher.held_over(), 0u);
+const InputSource input_sources[] = {
+    {"disk file", file_holding, HandleKind::disk},
+    {"pipe", pipe_holding, HandleKind::other},
+};
+
+TEST(FetchLine, FromADiskFileOrAPipeEachLineAloneAndAFileStandsAfterIt) {
+  for (const InputSource& source : input_sources) {
+    for (const LinesCase& c : lines_cases) {
+      SCOPED_TRACE(std::string(source.name) + ": " + testing::PrintToString(c.input.substr(0, 40)));
+      Fd in = source.holding(c.input);
+      ASSERT_EQ(platform::handle_kind(in.get()), source.kind);
+      const std::vector<off_t> ends = line_ends(c.input);
+      LineFetcher fetcher(in.get());
+      std::string_view line;
+      for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        ASSERT_EQ(fetcher.fetch(line), 0);
+        EXPECT_EQ(line, c.lines[i]);
+        if (source.kind == HandleKind::disk) {
+          EXPECT_EQ(lseek(in.get(), 0, SEEK_CUR), ends[i]);
+        }
+        EXPECT_EQ(fetcher.held_over(), 0u);
+      }
+      EXPECT_EQ(fetcher.fetch(line), msg::end_of_input);
+      EXPECT_EQ(fetcher.system_error(), 0);
     }
-    EXPECT_EQ(fetcher.fetch(line), msg::end_of_input);
-    EXPECT_EQ(fetcher.system_error(), 0);
   }
 }
 
@@ -405,36 +405,6 @@ TEST(ConsoleRead, APipeKeepsWhatFollowsTheReply) {
         _exit(level == 7 && read_rest(STDIN_FILENO) == "rest\n" ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
-}
-
-TEST(ConsoleRead, FailuresEndTheProgramWithTheirReport) {
-  struct Case {
-    std::string input;
-    int number;
-  };
-  const Case cases[] = {
-      {"", msg::end_of_input},
-      {"\x1A\n", msg::end_of_input},
-      {"\n  \n", msg::end_of_input},
-      {"abc\n", msg::reply_syntax},
-      {"5\r\r\n", msg::reply_syntax},  // only one carriage return is dropped
-      {"'5'\n", msg::reply_conversion},
-      {"2147483648\n", msg::reply_conversion},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.input));
-    Fd in = file_holding(c.input);
-    const std::string report =
-        "severe \\(" + std::to_string(c.number) + "\\).*unit -4, file CONIN\\$";
-    EXPECT_EXIT(
-        {
-          redirect_input(in);
-          std::int32_t level = 0;
-          textio::read_console_integer(level);
-          _exit(101);
-        },
-        testing::ExitedWithCode(c.number), report);
-  }
 }
 
 TEST(ConsoleRead, ReadErrorReportsTheSystemText) {

@@ -5,7 +5,10 @@
 // to standard output.  Exit status 3 means the failure could not be brought
 // about on this machine; 4 a wrong argument.
 #include <fenv.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include "runtime/io_failure.h"
 #include "runtime/processor_exceptions.h"
 #include "runtime/runtime.h"
+#include "textio/result_file.h"
 
 namespace {
 
@@ -44,7 +48,8 @@ void announce(std::uintptr_t entry) {
 constexpr std::uint64_t trap_flag = 0x100;
 constexpr std::uint64_t alignment_check_flag = 0x40000;
 
-void set_flags(std::uint64_t flags) {
+// Inline, so that the trap of the flag it sets falls in the caller.
+[[gnu::always_inline]] inline void set_flags(std::uint64_t flags) {
   __builtin_ia32_writeeflags_u64(__builtin_ia32_readeflags_u64() | flags);
 }
 #endif
@@ -140,7 +145,7 @@ void set_flags(std::uint64_t flags) {
 void subscript_out_of_bounds() { runtime::check_subscripts(0, last_index + 1, 0, 100); }
 
 [[noreturn, gnu::noinline]] void fail_write() {
-  runtime::raise_io_failure({1, "Result.txt", runtime::severe(runtime::msg::write_error), 0});
+  runtime::report_io_failure({1, "Result.txt", runtime::severe(runtime::msg::write_error), 0});
 }
 
 // A chain of calls `depth` deep before the failure is raised.
@@ -217,6 +222,30 @@ void wait_reading() {
   }
 }
 
+// Records of the two-dimensional layout (41 bytes), one after the other,
+// until an event ends the program.
+void write_records() {
+  say("ready\n");
+  for (std::int32_t i = 0;; ++i) {
+    textio::open_result_file("Result.txt", "Replace");
+    textio::write_result_record({textio::value_of(i), textio::value_of(i), textio::value_of(1.0f)});
+  }
+}
+
+// A hang-up and the end of input at once: the event handler and the report
+// of the failure race for the end.
+void hang_up_at_end_of_input() {
+  kill(getpid(), SIGHUP);
+  // A head start of 0 to 980 microseconds for the event thread, different from
+  // run to run, so that each side wins often.
+  timespec start, now;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  const long head_start = getpid() % 50 * 20000;
+  do clock_gettime(CLOCK_MONOTONIC, &now);
+  while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < head_start);
+  runtime::report_io_failure({-4, "CONIN$", runtime::severe(runtime::msg::end_of_input), 0});
+}
+
 void wait_computing() {
   say("ready\n");
   volatile double x = 1.0;
@@ -243,6 +272,8 @@ constexpr Mode modes[] = {
     {"broken-frame", broken_frame},
     {"wait-reading", wait_reading},
     {"wait-computing", wait_computing},
+    {"write-records", write_records},
+    {"hang-up-at-end-of-input", hang_up_at_end_of_input},
 };
 
 }  // namespace

@@ -94,20 +94,23 @@ struct Case {
   const char* mode;
   unsigned number;
   const char* words;  // part of the report text
+  // Only x86-64 processors raise this kind; elsewhere the probe may answer
+  // that it cannot.
+  bool x86_only = false;
 };
 
-// 64-bit ARM has no single-step or division trap: its probe says so and
-// those cases are skipped there, as is a floating-point trap on a processor
-// (or an emulator) that has none.
+// 64-bit ARM has no single-step or integer-division trap, and its
+// floating-point traps are optional (qemu has none): its probe says so and
+// those cases are skipped there.
 const Case processor_exceptions[] = {
     {"invalid-address", 157, "invalid address"},
     {"misaligned", 158, "misaligned"},
     {"breakpoint", 159, "breakpoint"},
-    {"single-step", 160, "single step"},
-    {"divide-by-zero", 164, "division by zero"},
+    {"single-step", 160, "single step", true},
+    {"divide-by-zero", 164, "division by zero", true},
     {"illegal-instruction", 168, "illegal instruction"},
     // SIGFPE (8) with FPE_FLTDIV (3): a code of 0x0803.
-    {"float-divide-by-zero", 172, "0803 hex (2051)"},
+    {"float-divide-by-zero", 172, "0803 hex (2051)", true},
 };
 
 // A case by its mode, in the test's name and in messages.
@@ -119,14 +122,24 @@ void expect_report_line(const std::string& line, const Case& c) {
   EXPECT_NE(line.find(c.words), std::string::npos) << line;
 }
 
-class ProcessorException : public ::testing::TestWithParam<Case> {};
+bool may_be_missing_here(const Case& c) {
+#if defined(__x86_64__)
+  (void)c;
+  return false;
+#else
+  return c.x86_only;
+#endif
+}
 
-TEST_P(ProcessorException, GivesItsReportATracebackFromTheFaultAndItsStatus) {
+class ProcessorException : public testing::TestWithParam<Case> {};
+
+TEST_P(ProcessorException, EachGivesItsReportATracebackFromTheFaultAndItsStatus) {
   const Case& c = GetParam();
   const RunResult r = run_probe(c.mode);
-  // Left out for this case only: e.g. a machine that ignores the
-  // alignment-check flag.
-  if (r.status == cannot_show_status) GTEST_SKIP() << "not shown here: " << r.err;
+  if (r.status == cannot_show_status) {
+    if (may_be_missing_here(c)) GTEST_SKIP() << "this machine cannot raise it: " << r.err;
+    FAIL() << "the probe could not raise " << c.mode << ": " << r.err;
+  }
   // Linux keeps the low 8 bits of C0000000 hex + number.
   EXPECT_EQ(r.status, static_cast<int>(c.number & 0xFF));
   const std::vector<std::string> lines = lines_of_text(r.err);
@@ -145,8 +158,8 @@ TEST_P(ProcessorException, GivesItsReportATracebackFromTheFaultAndItsStatus) {
   EXPECT_LT(table.rows[0].pc - entry, 1024u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, ProcessorException, ::testing::ValuesIn(processor_exceptions),
-                         [](const ::testing::TestParamInfo<Case>& param) {
+INSTANTIATE_TEST_SUITE_P(EachKind, ProcessorException, testing::ValuesIn(processor_exceptions),
+                         [](const testing::TestParamInfo<Case>& param) {
                            std::string name = param.param.mode;
                            for (char& ch : name)
                              if (ch == '-') ch = '_';

@@ -2,14 +2,22 @@
 # console events, seen from outside through a program that fails on request.
 add_executable(fault_probe fault_probe.cpp)
 target_include_directories(fault_probe PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(fault_probe PRIVATE boxwave_runtime)
+target_link_libraries(fault_probe PRIVATE boxwave_textio)
+
+# The same program where the console event thread cannot be started.
+add_executable(fault_probe_threadless fault_probe.cpp no_threads.cpp)
+target_include_directories(fault_probe_threadless PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(fault_probe_threadless PRIVATE boxwave_textio)
+target_link_options(fault_probe_threadless PRIVATE -Wl,--wrap=pthread_create)
 
 boxwave_test(traceback_test traceback_test.cpp LIBS boxwave_runtime)
 
-boxwave_test(fault_test fault_test.cpp LIBS boxwave_test_support)
+boxwave_test(fault_test END_TO_END fault_test.cpp LIBS boxwave_test_support)
 target_compile_definitions(fault_test PRIVATE FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>")
 add_dependencies(fault_test fault_probe)
 
-boxwave_test(console_event_test console_event_test.cpp LIBS boxwave_test_support)
-target_compile_definitions(console_event_test PRIVATE FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>")
-add_dependencies(console_event_test fault_probe)
+boxwave_test(console_event_test END_TO_END console_event_test.cpp LIBS boxwave_test_support)
+target_compile_definitions(console_event_test PRIVATE
+  FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>"
+  THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_threadless>")
+add_dependencies(console_event_test fault_probe fault_probe_threadless)

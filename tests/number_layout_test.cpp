@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/sanitized.h"
 
 using textio::field_width;
 using textio::format_field;
@@ -23,18 +24,6 @@ using textio::value_of;
 using textio::ValueKind;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The field as format_field writes it; also checks the returned width and that
 // nothing is written past it.
@@ -45,12 +34,6 @@ std::string field(const ResultValue& value) {
   EXPECT_EQ(width, field_width(value.kind));
   for (std::size_t i = width; i < sizeof out; ++i) EXPECT_EQ(out[i], '#') << "written past the field";
   return std::string(out, width);
-}
-
-std::string record(std::initializer_list<ResultValue> values) {
-  std::string line;
-  for (const ResultValue& v : values) line += field(v);
-  return line;
 }
 
 std::string describe(const ResultValue& v) {
@@ -129,31 +112,6 @@ TEST(NumberLayout, FieldExamples) {
       {value_of(999999999999998.5), "   999999999999998.     "},
   };
   for (const FieldCase& c : cases) EXPECT_EQ(field(c.value), c.text) << describe(c.value);
-}
-
-TEST(NumberLayout, RecordExamples) {
-  const struct {
-    std::initializer_list<ResultValue> values;
-    const char* line;
-  } cases[] = {
-      {{value_of(0.05000000074505806), value_of(0.0), value_of(1.0f)},
-       "  5.000000074505806E-002  0.000000000000000E+000   1.000000    "},
-      {{value_of(0.05000000074505806), value_of(0.05), value_of(0.0f)},
-       "  5.000000074505806E-002  5.000000000000000E-002  0.0000000E+00"},
-      {{value_of(0.15000000223517415), value_of(0.5), value_of(0.9876543f)},
-       "  0.150000002235174       0.500000000000000       0.9876543    "},
-      {{value_of(1.0500000156462193), value_of(1.0), value_of(0.0015f)},
-       "   1.05000001564622        1.00000000000000       1.5000000E-03"},
-      {{value_of(std::int32_t{3}), value_of(std::int32_t{7}), value_of(-0.1234567f)},
-       "           3           7 -0.1234567    "},
-      {{value_of(std::int32_t{0}), value_of(std::int32_t{0}), value_of(0.0f)},
-       "           0           0  0.0000000E+00"},
-      {{value_of(std::int32_t{10}), value_of(std::int32_t{10}), value_of(1.0f)},
-       "          10          10   1.000000    "},
-      {{value_of(std::int32_t{5}), value_of(std::int32_t{2}), value_of(0.07f)},
-       "           5           2  7.0000000E-02"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(record(c.values), c.line);
 }
 
 // ---------------------------------------------------------------------------
@@ -371,7 +329,7 @@ constexpr bool kEmulated = true;
 #else
 constexpr bool kEmulated = false;
 #endif
-const long kRandomCount = kEmulated ? 100000 : kSanitized ? 300000 : 1000000;
+const long kRandomCount = kEmulated ? 100000 : test_support::sanitized_build ? 300000 : 1000000;
 
 TEST(NumberLayoutReference, RandomReal32Patterns) {
   // Fixed form covers 2^-4 .. 2^24; a margin on both sides.

@@ -190,4 +190,23 @@ TEST(Boxwave2d, LevelZeroRunsToTheEndWithNotANumberInside) {
   }
 }
 
+// scripts/test_windows.sh also runs the programs beside a planted library
+// and has wine prefer it to its own.
+TEST(Programs, ADbghelpInTheWorkingDirectoryIsNeverLoaded) {
+  const char* planted = std::getenv("BOXWAVE_PLANTED_DBGHELP");
+  if (!windows_target() || planted == nullptr)
+    GTEST_SKIP() << "the Windows programs' image-help library, planted by scripts/test_windows.sh";
+  TempDir dir;
+  write_file(dir.file("dbghelp.dll"), read_file(planted));
+  RunOptions options;
+  options.directory = dir.path();
+  options.input = "";  // end of input: a severe report with its traceback
+  const RunResult r = run_program(boxwave_2d, options);
+  EXPECT_EQ(r.status, 24);
+  EXPECT_FALSE(file_exists(dir.file("planted_dbghelp_was_loaded")));
+  // The traceback follows the report line, with rows of the program.
+  EXPECT_EQ(r.err.substr(r.err.find('\n') + 1, 7), "Image  ") << r.err;
+  EXPECT_NE(r.err.find("boxwave_2d.exe"), std::string::npos) << r.err;
+}
+
 }  // namespace

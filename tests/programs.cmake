@@ -1,6 +1,6 @@
-boxwave_test(program_test program_test.cpp LIBS boxwave_test_support)
+boxwave_test(program_test END_TO_END program_test.cpp LIBS boxwave_test_support)
 add_dependencies(program_test boxwave_1d boxwave_2d)
 boxwave_test(psizero_test psizero_test.cpp LIBS boxwave_2d_core)
-boxwave_test(console_e2e_test console_e2e_test.cpp LIBS boxwave_test_support)
+boxwave_test(console_e2e_test END_TO_END console_e2e_test.cpp LIBS boxwave_test_support)
 add_dependencies(console_e2e_test boxwave_1d boxwave_2d)
 boxwave_test(runtime_test runtime_test.cpp LIBS boxwave_runtime)

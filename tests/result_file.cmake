@@ -1,2 +1,3 @@
 boxwave_test(result_file_test result_file_test.cpp LIBS boxwave_textio boxwave_test_support)
-add_dependencies(result_file_test boxwave_2d)
+boxwave_test(result_file_e2e_test END_TO_END result_file_e2e_test.cpp LIBS boxwave_test_support)
+add_dependencies(result_file_e2e_test boxwave_2d)

@@ -1,20 +1,12 @@
-// The result file: how records are laid out, how the file is opened before
-// every record, and every way the opening or a write can fail.
+// The result file inside this process: how records are laid out, how the file
+// is opened before every record, and an open that finds no handle left.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 
-#include "tests/support/golden.h"
 #include "tests/support/run_program.h"
 #include "textio/result_file.h"
 
@@ -23,18 +15,38 @@ namespace {
 using namespace test_support;
 using textio::value_of;
 
-const std::string boxwave_2d = program_command("BOXWAVE_2D_COMMAND", BOXWAVE_2D_BINARY);
-
 std::string layout(std::initializer_list<textio::ResultValue> values) {
   char text[1024];
   return std::string(text, textio::layout_record(values, text, sizeof text));
 }
 
+TEST(RecordLayout, ATextLongerThanItsRoomIsCountedInFull) {
+  char text[30];
+  EXPECT_EQ(textio::layout_record({value_of(1.0), value_of(1.0)}, text, sizeof text), 50u);
+  EXPECT_EQ(std::string(text, sizeof text), std::string("   1.00000000000000     ") + "   1.0");
+}
+
 TEST(RecordLayout, FieldsFollowEachOtherAndLinesBreakBeforeTheFieldThatPassesEighty) {
-  EXPECT_EQ(layout({value_of(0.05000000074505806), value_of(0.05), value_of(0.0f)}),
-            "  5.000000074505806E-002  5.000000000000000E-002  0.0000000E+00\r\n");
-  EXPECT_EQ(layout({value_of(3), value_of(7), value_of(-0.1234567f)}),
-            "           3           7 -0.1234567    \r\n");
+  // The worked records of both programs.
+  const struct {
+    std::initializer_list<textio::ResultValue> values;
+    const char* line;
+  } records[] = {
+      {{value_of(0.05000000074505806), value_of(0.0), value_of(1.0f)},
+       "  5.000000074505806E-002  0.000000000000000E+000   1.000000    "},
+      {{value_of(0.05000000074505806), value_of(0.05), value_of(0.0f)},
+       "  5.000000074505806E-002  5.000000000000000E-002  0.0000000E+00"},
+      {{value_of(0.15000000223517415), value_of(0.5), value_of(0.9876543f)},
+       "  0.150000002235174       0.500000000000000       0.9876543    "},
+      {{value_of(1.0500000156462193), value_of(1.0), value_of(0.0015f)},
+       "   1.05000001564622        1.00000000000000       1.5000000E-03"},
+      {{value_of(3), value_of(7), value_of(-0.1234567f)}, "           3           7 -0.1234567    "},
+      {{value_of(0), value_of(0), value_of(0.0f)}, "           0           0  0.0000000E+00"},
+      {{value_of(10), value_of(10), value_of(1.0f)}, "          10          10   1.000000    "},
+      {{value_of(5), value_of(2), value_of(0.07f)}, "           5           2  7.0000000E-02"},
+  };
+  for (const auto& r : records) EXPECT_EQ(layout(r.values), std::string(r.line) + "\r\n");
+
   std::string ints;
   for (int i = 1; i <= 6; ++i) ints += std::string(11, ' ') + std::to_string(i);
   EXPECT_EQ(layout({value_of(1), value_of(2), value_of(3), value_of(4), value_of(5), value_of(6),
@@ -43,45 +55,6 @@ TEST(RecordLayout, FieldsFollowEachOtherAndLinesBreakBeforeTheFieldThatPassesEig
   const std::string one = "   1.00000000000000     ";
   EXPECT_EQ(layout({value_of(1.0), value_of(1.0), value_of(1.0), value_of(1.0)}),
             one + one + one + "\r\n" + one + "\r\n");
-}
-
-// The failures run boxwave_2d, which reaches its first record quickly.
-struct Outcome {
-  RunResult result;
-  std::string first_line, second_line;  // of standard error
-};
-
-Outcome run_2d(const std::string& directory, std::function<void()> in_child = {}) {
-  RunOptions options;
-  options.directory = directory;
-  options.input = "1\n0\n";
-  options.in_child = std::move(in_child);
-  Outcome o{run_program(boxwave_2d, options), "", ""};
-  const std::string& err = o.result.err;
-  std::size_t end = err.find('\n');
-  o.first_line = err.substr(0, end);
-  if (end != std::string::npos) o.second_line = err.substr(end + 1, err.find('\n', end + 1) - end - 1);
-  return o;
-}
-
-std::string report(int number, const std::string& reason, const std::string& file) {
-  return "boxwave: severe (" + std::to_string(number) + "): " + reason + ", unit 1, file " +
-         native_path(file);
-}
-
-TEST(ResultFile, RecordsAccumulateAndEachRunEmptiesTheFileAtItsFirstRecord) {
-  TempDir dir;
-  write_file(dir.file("Result.txt"), std::string(20000, 'x'));
-  struct stat before;
-  stat(dir.file("Result.txt").c_str(), &before);
-  for (int run = 0; run < 2; ++run) {
-    Outcome o = run_2d(dir.path());
-    EXPECT_EQ(o.result.status, 0);
-    EXPECT_TRUE(read_file(dir.file("Result.txt")) == golden("boxwave_2d"));
-  }
-  struct stat after;
-  stat(dir.file("Result.txt").c_str(), &after);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "emptied, not deleted and made anew";
 }
 
 // In a child of this test: records through the same name accumulate; once the
@@ -117,43 +90,6 @@ TEST(ResultFile, NameThatLeadsToAnotherFileStartsThatFile) {
   EXPECT_EXIT(follow_the_name_to_a_new_file(dir.path()), testing::ExitedWithCode(0), "");
 }
 
-TEST(ResultFile, DirectoryInTheWayIsAccessDenied) {
-  TempDir dir;
-  mkdir(dir.file("Result.txt").c_str(), 0755);
-  Outcome o = run_2d(dir.path());
-  EXPECT_EQ(o.result.status, 9);
-  EXPECT_EQ(o.first_line, report(9, "permission to access the file denied", dir.file("Result.txt")));
-  EXPECT_EQ(o.result.out, " Energy level?\r\n");
-}
-
-TEST(ResultFile, ReadOnlyFileIsAWriteErrorAndKeepsItsContents) {
-  TempDir dir;
-  if (windows_target() && geteuid() == 0)
-    GTEST_SKIP() << "wine's server opens the file for the program, with root's right to pass over "
-                    "file modes";
-  write_file(dir.file("Result.txt"), "kept\r\n");
-  chmod(dir.file("Result.txt").c_str(), 0444);
-  // Root passes over file modes; without the capability to do so, it obeys them.
-  Outcome o = run_2d(dir.path(), [] {
-    if (geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) _exit(125);
-  });
-  EXPECT_EQ(o.result.status, 38);
-  EXPECT_EQ(o.first_line, "boxwave: " + system_text(SystemError::access_denied));
-  EXPECT_EQ(o.second_line, report(38, "error during write", dir.file("Result.txt")));
-  EXPECT_EQ(read_file(dir.file("Result.txt")), "kept\r\n");
-}
-
-TEST(ResultFile, DeletedCurrentDirectoryIsFileNotFound) {
-  if (windows_target())
-    GTEST_SKIP() << "wine starts a program whose working directory is gone in the Windows directory";
-  TempDir dir;
-  const std::string gone = dir.file("gone");
-  mkdir(gone.c_str(), 0755);
-  Outcome o = run_2d(gone, [gone] { rmdir(gone.c_str()); });
-  EXPECT_EQ(o.result.status, 29);
-  EXPECT_EQ(o.first_line, report(29, "file not found", "Result.txt"));
-}
-
 TEST(ResultFile, TooManyOpenFilesIsAnOpenFailure) {
   // In a child of this test, with every handle of the process in use.
   TempDir dir;
@@ -167,72 +103,6 @@ TEST(ResultFile, TooManyOpenFilesIsAnOpenFailure) {
       testing::ExitedWithCode(30),
       "^boxwave: severe \\(30\\): the file could not be opened, unit 1, file .*/Result.txt\n");
   EXPECT_FALSE(file_exists(dir.file("Result.txt")));
-}
-
-TEST(ResultFile, FileSizeLimitKeepsOnlyCompleteRecords) {
-  if (windows_target())
-    GTEST_SKIP() << "under wine the file size limit ends the process by its signal, which a "
-                    "Windows program cannot ignore";
-  TempDir dir;
-  Outcome o = run_2d(dir.path(), [] {
-    rlimit limit{1000, 1000};  // 24 records of 41 bytes fit, the 25th does not
-    setrlimit(RLIMIT_FSIZE, &limit);
-  });
-  EXPECT_EQ(o.result.status, 38);
-  EXPECT_EQ(o.first_line, "boxwave: " + system_text(SystemError::file_too_large));
-  EXPECT_EQ(o.second_line, report(38, "error during write", dir.file("Result.txt")));
-  EXPECT_EQ(read_file(dir.file("Result.txt")), golden("boxwave_2d").substr(0, 24 * 41));
-}
-
-TEST(ResultFile, LongCurrentDirectoryIsNamedByTheFileNameAlone) {
-  if (windows_target())
-    GTEST_SKIP() << "Windows has no working directory longer than 260 characters: wine starts such "
-                    "a program in the Windows directory";
-  TempDir dir;
-  std::string deep = dir.path();
-  while (deep.size() <= 256) {
-    deep += "/" + std::string(50, 'd');
-    mkdir(deep.c_str(), 0755);
-  }
-  mkdir((deep + "/Result.txt").c_str(), 0755);
-  Outcome o = run_2d(deep);
-  EXPECT_EQ(o.result.status, 9);
-  EXPECT_EQ(o.first_line, report(9, "permission to access the file denied", "Result.txt"));
-}
-
-TEST(ResultFile, SecondWriterIsRefusedWhileTheFirstRunHoldsTheFile) {
-  TempDir dir;
-  // The first run stops at its final prompt with every record written and
-  // the file still open.
-  int feed[2];
-  ASSERT_EQ(pipe(feed), 0);
-  pid_t first = fork();
-  if (first == 0) {
-    dup2(feed[0], 0);
-    close(feed[1]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    execl(boxwave_2d.c_str(), boxwave_2d.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(feed[0]);
-  ASSERT_EQ(write(feed[1], "1\n", 2), 2);
-  const std::string expected = golden("boxwave_2d");
-  for (int i = 0; i < 1000 && read_file(dir.file("Result.txt")).size() < expected.size(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-
-  Outcome second = run_2d(dir.path());
-  EXPECT_EQ(second.result.status, 30);
-  EXPECT_EQ(second.first_line, "boxwave: " + system_text(SystemError::file_in_use));
-  EXPECT_EQ(second.second_line, report(30, "the file could not be opened", dir.file("Result.txt")));
-
-  ASSERT_EQ(write(feed[1], "0\n", 2), 2);
-  close(feed[1]);
-  int status = -1;
-  waitpid(first, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(read_file(dir.file("Result.txt")) == expected);
 }
 
 }  // namespace

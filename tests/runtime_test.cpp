@@ -56,7 +56,7 @@ TEST(Reports, NonSevereReportsReturnAndUnknownCodesGetTheNotFoundText) {
 }
 
 TEST(Reports, IoFailureWithSystemErrorPutsTheSystemTextFirstAndEndsWithItsNumber) {
-  EXPECT_EXIT(raise_io_failure({1, "/tmp/x/Result.txt", severe(msg::write_error), ENOSPC}),
+  EXPECT_EXIT(report_io_failure({1, "/tmp/x/Result.txt", severe(msg::write_error), ENOSPC}),
               testing::ExitedWithCode(38),
               "^boxwave: No space left on device\n"
               "boxwave: severe \\(38\\): error during write, unit 1, file /tmp/x/Result.txt\n");
@@ -100,6 +100,18 @@ TEST(Ending, EveryOpenUnitIsClosedOnceAndAFailedCloseIsReported) {
   EXPECT_EXIT(finish_twice_then_exit_with_count_of_closes(), testing::ExitedWithCode(2), "");
   EXPECT_EXIT(end_with_a_unit_that_cannot_be_closed(), testing::ExitedWithCode(28),
               "^boxwave: severe \\(28\\): error while closing the file, unit 1, file /tmp/Result.txt\n");
+}
+
+[[noreturn]] void fail_with_a_unit_that_cannot_be_closed() {
+  static FileUnit bad = unit(1, "/tmp/Result.txt", true, failing_close);
+  unit_table().enter(bad);
+  report_io_failure({-4, "CONIN$", severe(msg::end_of_input), 0});
+}
+
+TEST(Ending, AUnitThatCannotBeClosedAfterASevereReportHasItsOwnLineAndStatus) {
+  EXPECT_EXIT(fail_with_a_unit_that_cannot_be_closed(), testing::ExitedWithCode(28),
+              "^boxwave: severe \\(24\\): end of input.*\n"
+              "boxwave: severe \\(28\\): error while closing the file, unit 1, file /tmp/Result.txt\n");
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace textio {
 
-void write_console_text(const char* text, std::int32_t length);
+void write_console_text(std::string_view text);
 void read_console_integer(std::int32_t& target);
 void read_console_real(double& target);
 

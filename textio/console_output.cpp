@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/handles.h"
 #include "runtime/io_failure.h"
 #include "runtime/unit_table.h"
@@ -8,7 +10,7 @@ namespace textio {
 namespace {
 
 inline constexpr int output_unit = -1;
-inline constexpr std::int32_t line_width = 80;
+inline constexpr std::size_t line_width = 80;
 
 struct OutputUnit {
   runtime::FileUnit unit;
@@ -30,28 +32,29 @@ OutputUnit& output_unit_in_use() {
 
 }  // namespace
 
-void write_console_text(const char* text, std::int32_t length) {
+void write_console_text(std::string_view text) {
   OutputUnit& out = output_unit_in_use();
-  std::int32_t done = 0;
+  auto fail = [&out](int error) {
+    runtime::report_io_failure(
+        {output_unit, out.unit.file_name, runtime::severe(runtime::msg::write_error), error});
+  };
+  std::size_t done = 0;
   do {
     char line[line_width + 2];
-    std::int32_t n = length - done < line_width - 1 ? length - done : line_width - 1;
+    const std::size_t n = std::min(text.size() - done, line_width - 1);
     line[0] = ' ';
-    for (std::int32_t i = 0; i < n; ++i) line[1 + i] = text[done + i];
+    text.copy(line + 1, n, done);
     line[1 + n] = '\r';
     line[2 + n] = '\n';
     done += n;
 
-    platform::IoResult written = platform::write_all(out.unit.handle, line, static_cast<std::size_t>(n) + 3);
-    if (written.error != 0) {
-      runtime::raise_io_failure(
-          {output_unit, out.unit.file_name, runtime::severe(runtime::msg::write_error), written.error});
-    }
+    platform::IoResult written = platform::write_all(out.unit.handle, line, n + 3);
+    if (written.error != 0) fail(written.error);
     if (out.cut_after_first_line) {
       out.cut_after_first_line = false;
-      platform::set_end_here(out.unit.handle);
+      if (int error = platform::set_end_here(out.unit.handle)) fail(error);
     }
-  } while (done < length);
+  } while (done < text.size());
 }
 
 }  // namespace textio

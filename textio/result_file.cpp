@@ -15,12 +15,15 @@ inline constexpr std::size_t max_line = 80;
 struct ResultUnit {
   runtime::FileUnit unit;
   std::int64_t position = 0;  // the end of the written part of the file
+  // A regular file, written at `position` and emptied at its first open; a
+  // device or a FIFO is written as it comes, as a shell's redirection does.
+  bool regular = true;
 };
 
 constinit ResultUnit result;
 
 [[noreturn]] void fail(std::uint32_t number, int system_error) {
-  runtime::raise_io_failure(
+  runtime::report_io_failure(
       {result_unit, result.unit.file_name, runtime::severe(number), system_error});
 }
 
@@ -31,6 +34,7 @@ void resolve_name(const char* name, char (&resolved)[runtime::max_file_name + 1]
   std::size_t length = std::strlen(name);
   while (length > 0 && name[length - 1] == ' ') --length;
 
+  // The programs' name is "Result.txt": the cut is never reached.
   char trimmed[4096];
   if (length >= sizeof trimmed) length = sizeof trimmed - 1;
   std::memcpy(trimmed, name, length);
@@ -79,20 +83,31 @@ void first_open(const char* name) {
   result.unit.handle = opened.handle;
   result.unit.open = true;
   result.position = 0;
+  result.regular = platform::handle_kind(opened.handle) == platform::HandleKind::disk;
   // Emptied, not deleted: the file keeps its identity and attributes.
+  if (!result.regular) return;
   if (int error = platform::set_end_at(opened.handle, 0)) fail(runtime::msg::write_error, error);
 }
 
+// Whether the name still leads to the connected file.  A name that leads to
+// no file or to another file does not; a probe that the system cannot make
+// (no handle or memory left) proves nothing and is an open failure, so that
+// the records written stay.
 bool still_leads_to_connected_file(const char* name) {
   char resolved[runtime::max_file_name + 1];
   resolve_name(name, resolved);
   platform::OpenResult probe = platform::open_probe(resolved);
-  if (probe.error != 0) return false;
+  if (probe.error != 0) {
+    if (platform::is_lack_of_resources(probe.error)) fail(runtime::msg::open_failure, probe.error);
+    return false;
+  }
   platform::FileIdentity probed{}, connected{};
-  bool same = platform::file_identity(probe.handle, probed) == 0 &&
-              platform::file_identity(result.unit.handle, connected) == 0 && probed == connected;
+  int error = platform::file_identity(probe.handle, probed);
+  if (error == 0) error = platform::file_identity(result.unit.handle, connected);
+  // The probe holds no data: a failed close of it loses nothing.
   platform::close_handle(probe.handle);
-  return same;
+  if (error != 0) fail(runtime::msg::open_failure, error);
+  return probed == connected;
 }
 
 }  // namespace
@@ -100,15 +115,17 @@ bool still_leads_to_connected_file(const char* name) {
 void open_result_file(const char* name, const char* /*mode: always "Replace"*/) {
   if (result.unit.open) {
     if (still_leads_to_connected_file(name)) return;
-    close_unit(result.unit);
+    if (int error = close_unit(result.unit)) fail(runtime::msg::close_error, error);
   }
   first_open(name);
 }
 
 std::size_t layout_record(std::initializer_list<ResultValue> values, char* out, std::size_t room) {
+  // Counts on past `room`, so that the caller sees a record that did not fit.
   std::size_t used = 0, line = 0;
   auto put = [&](const char* text, std::size_t n) {
-    for (std::size_t i = 0; i < n && used < room; ++i) out[used++] = text[i];
+    for (std::size_t i = 0; i < n; ++i, ++used)
+      if (used < room) out[used] = text[i];
   };
   for (const ResultValue& value : values) {
     const std::size_t width = field_width(value.kind);
@@ -127,6 +144,8 @@ std::size_t layout_record(std::initializer_list<ResultValue> values, char* out, 
 void write_result_record(std::initializer_list<ResultValue> values) {
   char record[512];
   const std::size_t length = layout_record(values, record, sizeof record);
+  // Twenty fields of the widest kind fit; the programs write three.
+  if (length > sizeof record) fail(runtime::msg::write_error, 0);
 
   // One write per line; a record is written whole or not at all.
   runtime::begin_record_write();
@@ -137,13 +156,17 @@ void write_result_record(std::initializer_list<ResultValue> values) {
     while (record[end] != '\n') ++end;
     ++end;
     platform::IoResult written =
-        platform::write_all_at(result.unit.handle, result.position, record + begin, end - begin);
+        result.regular
+            ? platform::write_all_at(result.unit.handle, result.position, record + begin, end - begin)
+            : platform::write_all(result.unit.handle, record + begin, end - begin);
     result.position += static_cast<std::int64_t>(written.count);
     error = written.error;
     begin = end;
   }
-  if (error != 0) {
-    platform::set_end_at(result.unit.handle, start);
+  if (error != 0 && result.regular) {
+    // The part of the record that reached the file is cut off again; should
+    // even that fail, the report gives the reason the file ends torn.
+    if (int cut = platform::set_end_at(result.unit.handle, start)) error = cut;
     result.position = start;
   }
   runtime::end_record_write();

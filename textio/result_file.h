@@ -16,7 +16,8 @@ void write_result_record(std::initializer_list<ResultValue> values);
 int close_unit(runtime::FileUnit& unit);
 
 // Pure: lays out the records of `values` as lines of at most 80 characters
-// of fields, each ended by CR LF, into `out`; returns the length.
+// of fields, each ended by CR LF, into `out`; returns the length, which is
+// more than `room` when the text did not fit (`out` then holds its start).
 std::size_t layout_record(std::initializer_list<ResultValue> values, char* out,
                           std::size_t room);
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/held_file.h"
+
 namespace platform {
 
 OpenRefusal classify_open_error(int code) {
@@ -31,6 +33,8 @@ OpenRefusal classify_open_error(int code) {
   }
 }
 
+bool is_lack_of_resources(int code) { return code == EMFILE || code == ENFILE || code == ENOMEM; }
+
 bool is_interrupted(int code) { return code == EINTR; }
 
 bool is_end_of_input(int code) { return code == ECONNRESET || code == EPIPE; }
@@ -38,7 +42,9 @@ bool is_end_of_input(int code) { return code == ECONNRESET || code == EPIPE; }
 void error_text(int code, char* out, std::size_t room) {
   if (room == 0) return;
   // strerrordesc_np reads a constant table: no locale, no allocation.
-  const char* text = strerrordesc_np(code);
+  const char* text = code == linux_files::held_by_another_process
+                         ? "The file is held open by another process"
+                         : strerrordesc_np(code);
   if (text == nullptr) text = "Unknown error";
   std::size_t n = std::strlen(text);
   if (n >= room) n = room - 1;

@@ -58,7 +58,12 @@ bool give_handler_stack() {
   void* block = mmap(nullptr, handler_stack_size + page, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (block == MAP_FAILED) return false;
-  mprotect(block, page, PROT_NONE);
+  // Without its guard page an overflow of this stack would write over
+  // whatever lies below: the handler then does without a stack of its own.
+  if (mprotect(block, page, PROT_NONE) != 0) {
+    munmap(block, handler_stack_size + page);
+    return false;
+  }
   stack_t stack{};
   stack.ss_sp = static_cast<char*>(block) + page;
   stack.ss_size = handler_stack_size;
@@ -133,7 +138,7 @@ FaultKind classify(int signal, const siginfo_t& info, const void* context) {
   // process when the instruction faults again.
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
-  sigaction(signal, &fallback, nullptr);
+  sigaction(signal, &fallback, nullptr);  // a valid signal and action: cannot fail
 }
 
 // The entry from the kernel.  A misaligned access traps because the program
@@ -163,6 +168,8 @@ void install_fault_handlers(FaultHandler handler) {
   // process as a blocked synchronous signal would.
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO | SA_NODEFER | (own_stack ? SA_ONSTACK : 0);
+  // sigaction fails only for an invalid signal number or one that cannot be
+  // caught, neither of which is in the list.
   for (int signal : fault_signals) sigaction(signal, &action, nullptr);
 }
 

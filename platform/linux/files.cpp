@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+
+#include "platform/linux/held_file.h"
+
 namespace platform {
 
 std::size_t full_path(const char* name, char* out, std::size_t room) {
@@ -30,7 +34,7 @@ std::size_t full_path(const char* name, char* out, std::size_t room) {
       while (length > 0 && path[length - 1] != '/') --length;
       if (length > 0) --length;
     } else {
-      if (length + 1 + n >= sizeof path) return sizeof path;
+      if (length + 1 + n >= sizeof path) return SIZE_MAX;  // beyond the system's limit
       path[length++] = '/';
       std::memcpy(path + length, p, n);
       length += n;
@@ -55,10 +59,11 @@ OpenResult open_or_create_sole_writer(const char* path, Access access) {
     error = errno;
   } else if (S_ISDIR(st.st_mode)) {
     error = EISDIR;
-  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  } else if (S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) != 0) {
     // The system has no sharing modes: an exclusive lock on the open file
-    // keeps a second writer of the same kind out.
-    error = errno;
+    // keeps a second writer of the same kind out.  A device or a FIFO is
+    // shared as a shell's redirection shares it.
+    error = errno == EWOULDBLOCK ? linux_files::held_by_another_process : errno;
   }
   if (error != 0) {
     close(fd);

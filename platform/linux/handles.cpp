@@ -1,5 +1,7 @@
 #include "platform/handles.h"
 
+#include <initializer_list>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +18,19 @@ Handle standard_handle(StdStream stream) {
   return invalid_handle;
 }
 
+void occupy_closed_standard_handles() {
+  // The null device opened for the other direction: reading standard input or
+  // writing standard output fails with EBADF, as on the closed descriptor.
+  // Descriptors are given out lowest first, so each open takes the number
+  // just found closed.
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int placeholder = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    // Without a null device the number stays free; nothing better is at hand.
+    if (placeholder >= 0 && placeholder != fd) close(placeholder);
+  }
+}
+
 HandleKind handle_kind(Handle handle) {
   if (isatty(handle)) return HandleKind::console;
   struct stat st;
@@ -29,10 +44,14 @@ IoResult read_some(Handle handle, char* buffer, std::size_t size) {
   return {static_cast<std::size_t>(n), 0};
 }
 
-IoResult write_all(Handle handle, const char* data, std::size_t size) {
+namespace {
+// Repeats `write_from` (which writes what remains from the byte given) until
+// all `size` bytes are written or a write fails.
+template <class WriteFrom>
+IoResult write_fully(std::size_t size, WriteFrom write_from) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = write(handle, data + done, size - done);
+    const ssize_t n = write_from(done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return {done, errno};
@@ -42,19 +61,16 @@ IoResult write_all(Handle handle, const char* data, std::size_t size) {
   }
   return {done, 0};
 }
+}  // namespace
+
+IoResult write_all(Handle handle, const char* data, std::size_t size) {
+  return write_fully(size, [&](std::size_t done) { return write(handle, data + done, size - done); });
+}
 
 IoResult write_all_at(Handle handle, std::int64_t offset, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(handle, data + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return {done, errno};
-    }
-    if (n == 0) return {done, EIO};
-    done += static_cast<std::size_t>(n);
-  }
-  return {done, 0};
+  return write_fully(size, [&](std::size_t done) {
+    return pwrite(handle, data + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+  });
 }
 
 int seek_relative(Handle handle, std::int64_t delta) {

@@ -21,6 +21,10 @@ BOOL WINAPI on_control(DWORD type) {
 
 }  // namespace
 
+// The system holds no event back: until the handler is registered, a moment
+// later in the start-up, an event has the system's default action.
+void hold_console_events() {}
+
 void install_console_event_handler(ConsoleEventHandler handler) {
   if (event_handler != nullptr) return;
   event_handler = handler;

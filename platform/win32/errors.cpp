@@ -28,6 +28,18 @@ OpenRefusal classify_open_error(int code) {
   }
 }
 
+bool is_lack_of_resources(int code) {
+  switch (static_cast<DWORD>(code)) {
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool is_interrupted(int code) { return static_cast<DWORD>(code) == ERROR_OPERATION_ABORTED; }
 
 bool is_end_of_input(int code) {

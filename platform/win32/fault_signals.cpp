@@ -4,18 +4,32 @@
 
 // Processor exceptions arrive as structured exceptions.  Those that no frame
 // handles reach the process's unhandled-exception filter, on the faulting
-// thread, with the machine state of the faulting instruction.  For a stack
-// overflow the filter runs on what is left of the stack, which the guarantee
-// set at installation keeps large enough to start the thread that reports.
+// thread, with the machine state of the faulting instruction.  The filter
+// runs on what is left of the faulting stack (for a stack overflow, the room
+// that the guarantee set at installation keeps back); it hands the fault to
+// a fiber made at installation, which runs the handler on a stack of its own
+// while staying on the faulting thread.
 
 namespace platform {
 namespace {
 
-// Room kept back below the guard page for the report of a stack overflow.
+// Room kept back below the guard page for the filter after a stack overflow.
 constexpr ULONG overflow_reserve = 128 * 1024;
+
+// The handler's own stack: room for the report and the walk.
+constexpr SIZE_T handler_stack_size = 256 * 1024;
 
 FaultHandler fault_handler = nullptr;
 bool installed = false;
+
+// The fiber that runs the handler, and the fault it is handed.  It serves the
+// first fault of the thread that installed the handlers, which became a fiber
+// itself for that; a fiber runs on one thread at a time.
+void* handler_fiber = nullptr;
+void* installing_fiber = nullptr;
+DWORD installing_thread = 0;
+LONG handler_fiber_taken = 0;
+const EXCEPTION_POINTERS* fault_in_hand = nullptr;
 
 FaultKind classify(DWORD code) {
   switch (code) {
@@ -48,18 +62,19 @@ void report(const EXCEPTION_POINTERS& info) {
                       info.ContextRecord});
 }
 
-DWORD WINAPI report_elsewhere(void* info) {
-  report(*static_cast<const EXCEPTION_POINTERS*>(info));
-  return 0;
+void WINAPI run_handler(void*) {
+  report(*fault_in_hand);
+  // The handler does not return.  Should it, the filter goes on where it was.
+  SwitchToFiber(installing_fiber);
 }
 
 LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* info) {
-  if (info->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
-    // What is left of the stack may not hold the report: a thread of its own
-    // makes it, while this one waits with the faulting state intact.
-    if (HANDLE thread = CreateThread(nullptr, 0, report_elsewhere, info, 0, nullptr)) {
-      WaitForSingleObject(thread, INFINITE);
-    }
+  // Any other fault (one inside the handler included) is reported where it
+  // happens.
+  if (handler_fiber != nullptr && GetCurrentThreadId() == installing_thread &&
+      InterlockedExchange(&handler_fiber_taken, 1) == 0) {
+    fault_in_hand = info;
+    SwitchToFiber(handler_fiber);
   }
   report(*info);
   // The handler must not return.  If it does, the system's own handling
@@ -90,6 +105,10 @@ void install_fault_handlers(FaultHandler handler) {
   installed = true;
   ULONG reserve = overflow_reserve;
   SetThreadStackGuarantee(&reserve);
+  // Without the fibers the handler runs on the faulting stack.
+  installing_thread = GetCurrentThreadId();
+  installing_fiber = ConvertThreadToFiber(nullptr);
+  if (installing_fiber != nullptr) handler_fiber = CreateFiber(handler_stack_size, run_handler, nullptr);
   SetUnhandledExceptionFilter(on_unhandled_exception);
   AddVectoredExceptionHandler(1, before_frame_handlers);
 }

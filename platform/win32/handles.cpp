@@ -26,6 +26,10 @@ Handle standard_handle(StdStream stream) {
   return invalid_handle;
 }
 
+// A handle the process was started without is no number that a file opened
+// later could take: nothing to occupy.
+void occupy_closed_standard_handles() {}
+
 HandleKind handle_kind(Handle handle) {
   switch (GetFileType(native(handle)) & ~static_cast<DWORD>(FILE_TYPE_REMOTE)) {
     case FILE_TYPE_CHAR: return HandleKind::console;

@@ -6,6 +6,10 @@ namespace platform {
 
 void exit_process(std::uint32_t status) { ExitProcess(status); }
 
+std::uint64_t current_thread_id() { return GetCurrentThreadId(); }
+
+void sleep_forever() { Sleep(INFINITE); }
+
 void yield_processor() { Sleep(0); }
 
 void prepare_process() {

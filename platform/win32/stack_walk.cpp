@@ -6,9 +6,11 @@
 
 #include <cstring>
 
-// The frames come from the image-help library, loaded by name at the first
-// walk and kept from then on; the program does not link against it, so a
-// system without it still runs, only without tracebacks.  The library reads
+// The frames come from the image-help library, loaded at start-up from the
+// system directory alone (never a dbghelp.dll that lies in the working
+// directory or beside the program) and kept from then on; the program does
+// not link against it, so a system without it still runs, only without
+// tracebacks.  The library reads
 // the stack through ReadProcessMemory, which fails rather than faults on a
 // broken frame: such a frame ends the walk as finished.
 
@@ -34,7 +36,7 @@ bool find(HMODULE library, const char* name, Function& function) {
 
 ImageHelp load_image_help() {
   ImageHelp help;
-  HMODULE library = LoadLibraryA("dbghelp.dll");
+  HMODULE library = LoadLibraryExA("dbghelp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (library == nullptr) return help;
   help.usable = find(library, "StackWalk64", help.stack_walk) &&
                 find(library, "SymInitialize", help.initialize) &&
@@ -45,10 +47,9 @@ ImageHelp load_image_help() {
   return help;
 }
 
-const ImageHelp& image_help() {
-  static const ImageHelp help = load_image_help();
-  return help;
-}
+// Loaded by prepare_module_table, before any fault: the loader's lock is
+// never taken inside a report.
+ImageHelp image_help;
 
 HMODULE main_module = nullptr;
 
@@ -68,7 +69,7 @@ void copy_base_name(const char* path, char* out, std::size_t room) {
 }  // namespace
 
 WalkEnd walk_stack(const void* fault_context, FrameVisitor visit, void* cookie) {
-  const ImageHelp& help = image_help();
+  const ImageHelp& help = image_help;
   if (!help.usable) return WalkEnd::could_not_start;
 
   CONTEXT context;
@@ -105,7 +106,11 @@ WalkEnd walk_stack(const void* fault_context, FrameVisitor visit, void* cookie) 
   return WalkEnd::finished;
 }
 
-void prepare_module_table() { main_module = GetModuleHandleA(nullptr); }
+void prepare_module_table() {
+  if (main_module != nullptr) return;
+  main_module = GetModuleHandleA(nullptr);
+  image_help = load_image_help();
+}
 
 bool module_name(std::uintptr_t pc, char* out, std::size_t room, bool& main_image) {
   main_image = false;

@@ -219,8 +219,9 @@ std::string system_text(SystemError error) {
       {"Broken pipe", "Pipe not connected."},
       // A second writer: refused by a lock on Linux, by the sharing mode on
       // Windows.
-      {"Resource temporarily unavailable", "Sharing violation."},
+      {"The file is held open by another process", "Sharing violation."},
       {"File too large", "Disk full."},
+      {"Too many open files", "Too many open files."},
   };
   const Text& text = texts[static_cast<int>(error)];
   return windows_target() ? text.wine_text : text.linux_text;

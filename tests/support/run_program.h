@@ -46,7 +46,7 @@ std::string native_path(const std::string& path);
 
 // The system's own text for a failure, as the programs under test report it
 // (wine's wording for the Windows build).
-enum class SystemError { access_denied, broken_pipe, file_in_use, file_too_large };
+enum class SystemError { access_denied, broken_pipe, file_in_use, file_too_large, too_many_files };
 std::string system_text(SystemError error);
 
 // A fresh directory, removed with its contents at the end.
