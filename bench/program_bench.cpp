@@ -24,8 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "boxwave_1d/step_kernels.h"
-#include "boxwave_2d/step_kernels.h"
+#include "boxwave_1d/sweep.h"
+#include "boxwave_1d/time_steps.h"
+#include "boxwave_2d/time_steps.h"
 
 namespace {
 
@@ -117,16 +118,24 @@ void compare(const Pair& p, int pairs, const fs::path& scratch) {
 }
 
 // The parameters of level 1 as the programs compute them.
-constexpr double PI = 3.14159265358979f;
+constexpr double PI = boxwave_1d::PI_OF_PROGRAM;
 
+// The sweep of level 1, its runs in the program's groups.
 double time_sweep_1d(boxwave_1d::StepKernel run) {
   static numerics::Complex32 psi[2001], psinew[2001];
-  const double period = (PI * 2) / (((1 * PI) / 1.0) * ((1 * PI) / 1.0) / 2);
+  const double period = boxwave_1d::quantities_of(1, PI, 1.0).PERIOD;
   const Clock::time_point start = Clock::now();
-  for (double tend = period * double{0.05f}; period * double{1.11f} >= tend; tend = tend + period * double{0.1f}) {
+  double tend = boxwave_1d::first_end(period);
+  while (boxwave_1d::sweep_goes_on(period, tend)) {
     for (auto& z : psinew) z = {0, 0};
     for (auto& z : psi) z = {1, 0};
-    run(psi, psinew, 20, 90000, tend / 90000, {0, 1}, 1.0 / 20);
+    boxwave_1d::Run group[boxwave_1d::RUNS_PER_GROUP];
+    std::size_t runs = 0;
+    for (; runs < std::size(group) && boxwave_1d::sweep_goes_on(period, tend); ++runs) {
+      group[runs] = {psi + 21 * runs, psinew + 21 * runs, tend / 90000};
+      tend = boxwave_1d::next_end(period, tend);
+    }
+    run({group, runs}, 20, 90000, {0, 1}, 1.0 / 20);
   }
   return seconds_since(start);
 }

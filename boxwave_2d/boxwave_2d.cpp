@@ -2,7 +2,7 @@
 
 #include "boxwave_2d/psizero.h"
 #include "boxwave_2d/quantities.h"
-#include "boxwave_2d/step_kernels.h"
+#include "boxwave_2d/time_steps.h"
 #include "runtime/processor_exceptions.h"
 #include "textio/console.h"
 #include "textio/result_file.h"
