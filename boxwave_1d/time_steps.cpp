@@ -1,6 +1,7 @@
 #include "boxwave_1d/time_steps.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "boxwave_1d/kernel_entry_points.h"
 #include "boxwave_1d/reference_step.h"
@@ -20,8 +21,19 @@ void kernel(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, doub
   for (std::size_t first = 0; first < runs.size(); first += RUNS_PER_GROUP) {
     const std::size_t count = std::min<std::size_t>(RUNS_PER_GROUP, runs.size() - first);
     numerics::StepConstants k[RUNS_PER_GROUP];
-    for (std::size_t j = 0; j < count; ++j) k[j] = numerics::constants_of(runs[first + j].DT, CI, DX);
-    group_steps<Isa>(runs.data() + first, k, static_cast<int>(count), NSTEPS);
+    bool any_nan = false;
+    for (std::size_t j = 0; j < count; ++j) {
+      k[j] = numerics::constants_of(runs[first + j].DT, CI, DX);
+      any_nan = any_nan || std::isnan(k[j].h_im);
+    }
+    // The vector kernels negate h.im (kernel_template.h), which would change
+    // the sign of a not-a-number; no finite DT gives one.
+    if (any_nan) {
+      for (std::size_t j = first; j < first + count; ++j)
+        run_steps(runs[j].PSI, runs[j].PSINEW, NGRID, NSTEPS, runs[j].DT, CI, DX);
+    } else {
+      group_steps<Isa>(runs.data() + first, k, static_cast<int>(count), NSTEPS);
+    }
   }
 }
 

@@ -27,7 +27,7 @@ struct Run {
 };
 
 // The most runs a kernel computes together.
-inline constexpr int RUNS_PER_GROUP = 8;
+inline constexpr int RUNS_PER_GROUP = 12;
 
 using StepKernel = void (*)(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, double DX);
 
