@@ -27,6 +27,8 @@
 #include "boxwave_1d/sweep.h"
 #include "boxwave_1d/time_steps.h"
 #include "boxwave_2d/time_steps.h"
+#include "runtime/unit_table.h"
+#include "textio/result_file.h"
 
 namespace {
 
@@ -155,6 +157,25 @@ double time_run_2d(boxwave_2d::StepKernel run) {
   return seconds_since(start);
 }
 
+// The record cycles of a whole run of each program, in this process: for
+// every record the open by name (full path, probe, identity check) and the
+// write of one line, into Result.txt of a directory of their own.  The first
+// open creates the file; the rest find it connected.
+double time_records(const fs::path& dir, int records) {
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < records; ++i) {
+    textio::open_result_file("Result.txt", "Replace");
+    textio::write_result_record({textio::value_of(0.05), textio::value_of(i / 20.0), textio::value_of(0.5f)});
+  }
+  const double t = seconds_since(start);
+  runtime::FileUnit* unit = runtime::unit_table().find(textio::result_unit);
+  unit->close(*unit);
+  fs::current_path(here);
+  return t;
+}
+
 template <class Kernels, class Time>
 void time_kernels(const char* what, const Kernels& kernels, Time time) {
   for (const auto& k : kernels) {
@@ -183,6 +204,17 @@ int main(int argc, char** argv) {
   std::printf("\nKernels alone (1D: the 11 runs of level 1; 2D: the run of level 1):\n");
   time_kernels("1D sweep", boxwave_1d::vector_kernels(), time_sweep_1d);
   time_kernels("2D run", boxwave_2d::vector_kernels(), time_run_2d);
+
+  std::printf("\nRecord cycles in this process (open by name and write, median of 7):\n");
+  for (int records : {231, 121}) {
+    std::vector<double> t;
+    for (int r = 0; r < 7; ++r) {
+      const fs::path dir = scratch / ("records" + std::to_string(r));
+      fs::create_directories(dir);
+      t.push_back(time_records(dir, records));
+    }
+    std::printf("%3d records %7.2f ms\n", records, 1e3 * median(t));
+  }
 
   fs::remove_all(scratch);
 }

@@ -15,6 +15,9 @@ inline constexpr std::size_t max_line = 80;
 struct ResultUnit {
   runtime::FileUnit unit;
   std::int64_t position = 0;  // the end of the written part of the file
+  // The identity of the connected file, asked once: an open handle keeps it.
+  platform::FileIdentity identity{};
+  bool identity_known = false;
 };
 
 constinit ResultUnit result;
@@ -79,8 +82,15 @@ void first_open(const char* name) {
   result.unit.handle = opened.handle;
   result.unit.open = true;
   result.position = 0;
+  result.identity_known = false;
   // Emptied, not deleted: the file keeps its identity and attributes.
   if (int error = platform::set_end_at(opened.handle, 0)) fail(runtime::msg::write_error, error);
+}
+
+bool connected_identity(platform::FileIdentity& identity) {
+  if (!result.identity_known) result.identity_known = platform::file_identity(result.unit.handle, result.identity) == 0;
+  identity = result.identity;
+  return result.identity_known;
 }
 
 bool still_leads_to_connected_file(const char* name) {
@@ -90,7 +100,7 @@ bool still_leads_to_connected_file(const char* name) {
   if (probe.error != 0) return false;
   platform::FileIdentity probed{}, connected{};
   bool same = platform::file_identity(probe.handle, probed) == 0 &&
-              platform::file_identity(result.unit.handle, connected) == 0 && probed == connected;
+              connected_identity(connected) && probed == connected;
   platform::close_handle(probe.handle);
   return same;
 }
