@@ -144,7 +144,7 @@ double time_sweep_1d(boxwave_1d::StepKernel run) {
 
 double time_run_2d(boxwave_2d::StepKernel run) {
   static boxwave_2d::Grid psi, psinew;
-  const double period = (PI * 2) / (((1 * PI) / 1.0) * ((1 * PI) / 1.0));
+  const double period = boxwave_2d::quantities_of(1, PI, 1.0).PERIOD;
   for (int i = 0; i <= 100; ++i) {
     for (int j = 0; j <= 100; ++j) {
       const bool inside = i <= 10 && j <= 10;

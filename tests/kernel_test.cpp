@@ -25,7 +25,6 @@ namespace {
 using numerics::Complex32;
 
 constexpr int NSTEPS = 90000;
-constexpr double PI = 3.14159265358979f;
 
 // The processor's default not-a-number, the only one the programs produce
 // (an invalid operation gives it, and every operation hands on the one it
@@ -207,17 +206,14 @@ struct Grids {
 const Complex32* cells(const Grid& g) { return &g[0][0]; }
 
 double dt_2d(std::int32_t level) {
-  const double WAVENUM = (level * PI) / 1.0;
-  const double ENERGY = WAVENUM * WAVENUM;
-  const double PERIOD = (PI * 2) / ENERGY;
-  return PERIOD * 1.0 / NSTEPS;
+  return boxwave_2d::quantities_of(level, boxwave_2d::PI_OF_PROGRAM, 1.0).PERIOD * 1.0 / NSTEPS;
 }
 
 // The program's starting state of a level: PSIZERO on the nodes, PSINEW all
 // (0, 0).
 void start_2d(std::int32_t level, Grids& g) {
   boxwave_2d::NLEVEL = level;
-  boxwave_2d::PI = PI;
+  boxwave_2d::PI = boxwave_2d::PI_OF_PROGRAM;
   boxwave_2d::BOXLEN = 1.0;
   boxwave_2d::NGRID = NGRID_2D;
   static boxwave_2d::Line X, Y;
