@@ -4,8 +4,9 @@
 // a directory of their own.  The direct port and the program run in pairs,
 // the order alternating from pair to pair; the ratio of each pair is the
 // program's time over the port's, and the median of the ratios is the result.
-// Then the kernels alone, in this process, on every instruction set the
-// processor supports.
+// Then the programs without their time steps (the time outside them), the
+// kernels alone, in this process, on every instruction set the processor
+// supports, and the record cycles alone, in this process.
 //
 // Usage: program_bench [pairs]   (default 21)
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,15 @@ int main(int argc, char** argv) {
   std::printf("Whole programs, dialogue from a pipe, ratio = program / direct port compiled -O2:\n");
   compare({"boxwave_1d", BOXWAVE_1D_DIRECT, BOXWAVE_1D_PROGRAM}, pairs, scratch);
   compare({"boxwave_2d", BOXWAVE_2D_DIRECT, BOXWAVE_2D_PROGRAM}, pairs, scratch);
+
+  std::printf("\nThe programs without their time steps (start-up, dialogue, records, end; median of %d):\n", pairs);
+  for (const auto& [name, frame] : {std::pair{"boxwave_1d", BOXWAVE_1D_FRAME}, std::pair{"boxwave_2d", BOXWAVE_2D_FRAME}}) {
+    const fs::path dir = scratch / (std::string(name) + ".frame");
+    fs::create_directories(dir);
+    std::vector<double> t;
+    for (int k = 0; k < pairs; ++k) t.push_back(run_once(frame, dir));
+    std::printf("%-11s %7.2f ms\n", name, 1e3 * median(t));
+  }
 
   std::printf("\nKernels alone (1D: the 11 runs of level 1; 2D: the run of level 1):\n");
   time_kernels("1D sweep", boxwave_1d::vector_kernels(), time_sweep_1d);

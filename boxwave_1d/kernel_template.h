@@ -39,6 +39,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "boxwave_1d/kernel_entry_points.h"
@@ -123,14 +124,20 @@ void pack_steps(const Run* runs, const numerics::StepConstants* k, int count, in
   }
 }
 
+// pack_steps with 1, 2, ... vectors per node.
+template <class Ops, int... K>
+constexpr auto pack_kernels(std::integer_sequence<int, K...>) {
+  return std::array{&pack_steps<Ops, K + 1>...};
+}
+
 // As few vectors of Ops per node as hold the group.
 template <class Ops>
 void lane_group_steps(const Run* runs, const numerics::StepConstants* k, int count, int NSTEPS) {
   constexpr int RUNS_PER_VECTOR = Ops::width / 2;
   static_assert(RUNS_PER_GROUP % RUNS_PER_VECTOR == 0);
-  [&]<int... K>(std::integer_sequence<int, K...>) {
-    ((count <= (K + 1) * RUNS_PER_VECTOR ? (pack_steps<Ops, K + 1>(runs, k, count, NSTEPS), true) : false) || ...);
-  }(std::make_integer_sequence<int, RUNS_PER_GROUP / RUNS_PER_VECTOR>{});
+  static constexpr auto by_vectors =
+      pack_kernels<Ops>(std::make_integer_sequence<int, RUNS_PER_GROUP / RUNS_PER_VECTOR>{});
+  by_vectors[(count + RUNS_PER_VECTOR - 1) / RUNS_PER_VECTOR - 1](runs, k, count, NSTEPS);
 }
 
 }  // namespace
