@@ -82,21 +82,20 @@ void pack_steps(const Run* runs, const numerics::StepConstants* k, int count, in
   __builtin_memcpy(g, staged_g, sizeof g);
   const double dx2 = k[0].dx_squared;
 
-  // One step, the walls read as given; the new values replace the old ones
-  // node by node, the old left neighbour kept aside.
+  // One step, the walls read as given: each of the K vectors of a node
+  // sweeps the nodes in turn, the new values replacing the old ones node by
+  // node, the old left neighbour kept aside.
   const auto step = [&](const D (&left_wall)[K], const D (&right_wall)[K]) __attribute__((always_inline)) {
-    D left[K];
 #pragma GCC unroll 16
-    for (int j = 0; j < K; ++j) left[j] = left_wall[j];
+    for (int j = 0; j < K; ++j) {
+      D left = left_wall[j];
 #pragma GCC unroll 19
-    for (int n = 1; n < NODES; ++n) {
-#pragma GCC unroll 16
-      for (int j = 0; j < K; ++j) {
+      for (int n = 1; n < NODES; ++n) {
         const D p = psi[n][j];
         const D right = n + 1 < NODES ? psi[n + 1][j] : right_wall[j];
-        const D lap = (right - 2.0 * p) + left[j];
+        const D lap = (right - 2.0 * p) + left;
         const D q = lap * h_re[j] + swap_parts(lap, lanes) * g[j];
-        left[j] = p;
+        left = p;
         psi[n][j] = Ops::to_float_precision(p - q / dx2);
       }
     }
