@@ -3,12 +3,13 @@
 // formula in double precision at every node (the compiler may hoist it), and
 // compiled -O2.  Linked in place of the product's kernels, it makes a whole
 // program that writes the same Result.txt.
-#include "boxwave_1d/step_kernels.h"
+#include "boxwave_1d/time_steps.h"
 
 namespace boxwave_1d {
 
-void advance(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT, Complex32 CI,
-             double DX) {
+namespace {
+
+void direct_steps(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT, Complex32 CI, double DX) {
   for (int step = 0; step < NSTEPS; ++step) {
     for (int i = 1; i <= NGRID - 1; ++i) {
       const double reciprocal = 1 / (static_cast<double>(CI.im) * CI.im + static_cast<double>(CI.re) * CI.re);
@@ -26,6 +27,13 @@ void advance(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, double DT
     PSINEW[NGRID] = {0, 0};
     for (int i = 0; i <= NGRID; ++i) PSI[i] = PSINEW[i];
   }
+}
+
+}  // namespace
+
+// One run after the other.
+void advance(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, double DX) {
+  for (const Run& r : runs) direct_steps(r.PSI, r.PSINEW, NGRID, NSTEPS, r.DT, CI, DX);
 }
 
 }  // namespace boxwave_1d

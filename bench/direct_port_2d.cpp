@@ -3,7 +3,7 @@
 // formula in double precision at every node (the compiler may hoist it), and
 // compiled -O2.  Linked in place of the product's kernels, it makes a whole
 // program that writes the same Result.txt.
-#include "boxwave_2d/step_kernels.h"
+#include "boxwave_2d/time_steps.h"
 
 namespace boxwave_2d {
 

@@ -4,8 +4,9 @@
 // a directory of their own.  The direct port and the program run in pairs,
 // the order alternating from pair to pair; the ratio of each pair is the
 // program's time over the port's, and the median of the ratios is the result.
-// Then the kernels alone, in this process, on every instruction set the
-// processor supports.
+// Then the programs without their time steps (the time outside them), the
+// kernels alone, in this process, on every instruction set the processor
+// supports, and the record cycles alone, in this process.
 //
 // Usage: program_bench [pairs]   (default 21)
 #include <fcntl.h>
@@ -21,11 +22,15 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
-#include "boxwave_1d/step_kernels.h"
-#include "boxwave_2d/step_kernels.h"
+#include "boxwave_1d/sweep.h"
+#include "boxwave_1d/time_steps.h"
+#include "boxwave_2d/time_steps.h"
+#include "runtime/unit_table.h"
+#include "textio/result_file.h"
 
 namespace {
 
@@ -117,23 +122,31 @@ void compare(const Pair& p, int pairs, const fs::path& scratch) {
 }
 
 // The parameters of level 1 as the programs compute them.
-constexpr double PI = 3.14159265358979f;
+constexpr double PI = boxwave_1d::PI_OF_PROGRAM;
 
+// The sweep of level 1, its runs in the program's groups.
 double time_sweep_1d(boxwave_1d::StepKernel run) {
   static numerics::Complex32 psi[2001], psinew[2001];
-  const double period = (PI * 2) / (((1 * PI) / 1.0) * ((1 * PI) / 1.0) / 2);
+  const double period = boxwave_1d::quantities_of(1, PI, 1.0).PERIOD;
   const Clock::time_point start = Clock::now();
-  for (double tend = period * double{0.05f}; period * double{1.11f} >= tend; tend = tend + period * double{0.1f}) {
+  double tend = boxwave_1d::first_end(period);
+  while (boxwave_1d::sweep_goes_on(period, tend)) {
     for (auto& z : psinew) z = {0, 0};
     for (auto& z : psi) z = {1, 0};
-    run(psi, psinew, 20, 90000, tend / 90000, {0, 1}, 1.0 / 20);
+    boxwave_1d::Run group[boxwave_1d::RUNS_PER_GROUP];
+    std::size_t runs = 0;
+    for (; runs < std::size(group) && boxwave_1d::sweep_goes_on(period, tend); ++runs) {
+      group[runs] = {psi + 21 * runs, psinew + 21 * runs, tend / 90000};
+      tend = boxwave_1d::next_end(period, tend);
+    }
+    run({group, runs}, 20, 90000, {0, 1}, 1.0 / 20);
   }
   return seconds_since(start);
 }
 
 double time_run_2d(boxwave_2d::StepKernel run) {
   static boxwave_2d::Grid psi, psinew;
-  const double period = (PI * 2) / (((1 * PI) / 1.0) * ((1 * PI) / 1.0));
+  const double period = boxwave_2d::quantities_of(1, PI, 1.0).PERIOD;
   for (int i = 0; i <= 100; ++i) {
     for (int j = 0; j <= 100; ++j) {
       const bool inside = i <= 10 && j <= 10;
@@ -144,6 +157,25 @@ double time_run_2d(boxwave_2d::StepKernel run) {
   const Clock::time_point start = Clock::now();
   run(psi, psinew, 10, 90000, period / 90000, {0, 1}, 1.0 / 10);
   return seconds_since(start);
+}
+
+// The record cycles of a whole run of each program, in this process: for
+// every record the open by name (full path, probe, identity check) and the
+// write of one line, into Result.txt of a directory of their own.  The first
+// open creates the file; the rest find it connected.
+double time_records(const fs::path& dir, int records) {
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < records; ++i) {
+    textio::open_result_file("Result.txt", "Replace");
+    textio::write_result_record({textio::value_of(0.05), textio::value_of(i / 20.0), textio::value_of(0.5f)});
+  }
+  const double t = seconds_since(start);
+  runtime::FileUnit* unit = runtime::unit_table().find(textio::result_unit);
+  unit->close(*unit);
+  fs::current_path(here);
+  return t;
 }
 
 template <class Kernels, class Time>
@@ -171,9 +203,29 @@ int main(int argc, char** argv) {
   compare({"boxwave_1d", BOXWAVE_1D_DIRECT, BOXWAVE_1D_PROGRAM}, pairs, scratch);
   compare({"boxwave_2d", BOXWAVE_2D_DIRECT, BOXWAVE_2D_PROGRAM}, pairs, scratch);
 
+  std::printf("\nThe programs without their time steps (start-up, dialogue, records, end; median of %d):\n", pairs);
+  for (const auto& [name, frame] : {std::pair{"boxwave_1d", BOXWAVE_1D_FRAME}, std::pair{"boxwave_2d", BOXWAVE_2D_FRAME}}) {
+    const fs::path dir = scratch / (std::string(name) + ".frame");
+    fs::create_directories(dir);
+    std::vector<double> t;
+    for (int k = 0; k < pairs; ++k) t.push_back(run_once(frame, dir));
+    std::printf("%-11s %7.2f ms\n", name, 1e3 * median(t));
+  }
+
   std::printf("\nKernels alone (1D: the 11 runs of level 1; 2D: the run of level 1):\n");
   time_kernels("1D sweep", boxwave_1d::vector_kernels(), time_sweep_1d);
   time_kernels("2D run", boxwave_2d::vector_kernels(), time_run_2d);
+
+  std::printf("\nRecord cycles in this process (open by name and write, median of 7):\n");
+  for (int records : {231, 121}) {
+    std::vector<double> t;
+    for (int r = 0; r < 7; ++r) {
+      const fs::path dir = scratch / ("records" + std::to_string(r));
+      fs::create_directories(dir);
+      t.push_back(time_records(dir, records));
+    }
+    std::printf("%3d records %7.2f ms\n", records, 1e3 * median(t));
+  }
 
   fs::remove_all(scratch);
 }

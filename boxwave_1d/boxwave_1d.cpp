@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "boxwave_1d/step_kernels.h"
+#include "boxwave_1d/sweep.h"
+#include "boxwave_1d/time_steps.h"
 #include "numerics/complex_numbers.h"
 #include "runtime/processor_exceptions.h"
 #include "runtime/report.h"
@@ -11,21 +12,21 @@
 
 namespace {
 
+using boxwave_1d::RUNS_PER_GROUP;
 using numerics::Complex32;
 
 constexpr int FIRST = 0, LAST = 2000;  // declared index range of the arrays
 
-// The program's quantities, in storage that lives for the whole run.
+// The program's quantities, in storage that lives for the whole run.  The
+// runs of a group each take a slice of NGRID + 1 entries of PSI and PSINEW,
+// run r the entries from r (NGRID + 1) on.
 std::int32_t NLEVEL;
 double PI, BOXLEN, WAVENUM, ENERGY, PERIOD, DX, TEND, DT;
 std::int32_t NGRID, NSTEPS;
 Complex32 CI;
 Complex32 PSI[LAST + 1], PSINEW[LAST + 1];
-
-// Factors of the sweep, single-precision constants widened to 64 bits.
-constexpr double FIRST_END = 0.05f;  // 0.05000000074505806
-constexpr double SWEEP_LIMIT = 1.11f;  // 1.1100000143051147
-constexpr double END_STEP = 0.1f;  // 0.10000000149011612
+double GROUP_TEND[RUNS_PER_GROUP];
+boxwave_1d::Run GROUP[RUNS_PER_GROUP];
 
 }  // namespace
 
@@ -36,32 +37,45 @@ void BOXWAVE_1D() {
   if (NLEVEL == 0) runtime::issue_severe_report(runtime::msg::level_zero);
 
   CI = {0, 1};
-  PI = 3.14159265358979f;
+  PI = boxwave_1d::PI_OF_PROGRAM;
   BOXLEN = 1.0;
-  WAVENUM = (NLEVEL * PI) / BOXLEN;
-  ENERGY = (WAVENUM * WAVENUM) / 2;
-  PERIOD = (PI * 2) / ENERGY;
+  const boxwave_1d::LevelQuantities level = boxwave_1d::quantities_of(NLEVEL, PI, BOXLEN);
+  WAVENUM = level.WAVENUM;
+  ENERGY = level.ENERGY;
+  PERIOD = level.PERIOD;
   NGRID = 20;
   NSTEPS = 90000;
   DX = BOXLEN / NGRID;
-  TEND = PERIOD * FIRST_END;
-  runtime::check_subscripts(0, NGRID, FIRST, LAST);
+  TEND = boxwave_1d::first_end(PERIOD);
+  // The slices of a whole group must fit the arrays.
+  runtime::check_subscripts(0, RUNS_PER_GROUP * (NGRID + 1) - 1, FIRST, LAST);
 
-  while (PERIOD * SWEEP_LIMIT >= TEND) {
-    DT = TEND / NSTEPS;
+  // The runs are independent and their end times known beforehand: they are
+  // computed a group at a time, and the records of a group are written in
+  // run order as soon as it is done.
+  while (boxwave_1d::sweep_goes_on(PERIOD, TEND)) {
     for (int i = FIRST; i <= LAST; ++i) PSINEW[i] = {0, 0};
     for (int i = FIRST; i <= LAST; ++i) PSI[i] = {1, 0};
-
-    boxwave_1d::advance(PSI, PSINEW, NGRID, NSTEPS, DT, CI, DX);
-
-    for (int i = 0; i <= NGRID; ++i) {
-      textio::open_result_file("Result.txt", "Replace");
-      const double density = static_cast<double>(PSI[i].re) * PSI[i].re +
-                             static_cast<double>(PSI[i].im) * PSI[i].im;
-      textio::write_result_record({textio::value_of(TEND / PERIOD), textio::value_of(i / 20.0),
-                                   textio::value_of(static_cast<float>(density))});
+    int runs = 0;
+    for (; runs < RUNS_PER_GROUP && boxwave_1d::sweep_goes_on(PERIOD, TEND); ++runs) {
+      DT = TEND / NSTEPS;
+      GROUP_TEND[runs] = TEND;
+      GROUP[runs] = {PSI + runs * (NGRID + 1), PSINEW + runs * (NGRID + 1), DT};
+      TEND = boxwave_1d::next_end(PERIOD, TEND);
     }
-    TEND = TEND + PERIOD * END_STEP;
+
+    boxwave_1d::advance({GROUP, static_cast<std::size_t>(runs)}, NGRID, NSTEPS, CI, DX);
+
+    for (int r = 0; r < runs; ++r) {
+      const Complex32* psi = GROUP[r].PSI;
+      for (int i = 0; i <= NGRID; ++i) {
+        textio::open_result_file("Result.txt", "Replace");
+        const double density = static_cast<double>(psi[i].re) * psi[i].re +
+                               static_cast<double>(psi[i].im) * psi[i].im;
+        textio::write_result_record({textio::value_of(GROUP_TEND[r] / PERIOD), textio::value_of(i / 20.0),
+                                     textio::value_of(static_cast<float>(density))});
+      }
+    }
   }
 
   textio::write_console_text("Result is saved as Result.txt");

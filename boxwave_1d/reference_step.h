@@ -1,7 +1,7 @@
 // The reference kernel: the explicit (forward Euler) step of
 // i dpsi/dt = -1/2 d2psi/dx2 on the segment, written operation by operation:
 // every intermediate in double precision, rounding to single precision only
-// where PSINEW is stored.  The vector kernels (step_kernels.h) must match it
+// where PSINEW is stored.  The vector kernels (kernel_template.h) must match it
 // bit for bit.
 #pragma once
 

@@ -2,7 +2,7 @@
 
 #include "boxwave_2d/psizero.h"
 #include "boxwave_2d/quantities.h"
-#include "boxwave_2d/step_kernels.h"
+#include "boxwave_2d/time_steps.h"
 #include "runtime/processor_exceptions.h"
 #include "textio/console.h"
 #include "textio/result_file.h"
@@ -25,17 +25,20 @@ void BOXWAVE_2D() {
   textio::read_console_integer(NLEVEL);
 
   CI = {0, 1};
-  PI = 3.14159265358979f;
+  PI = PI_OF_PROGRAM;
   BOXLEN = 1.0;
-  WAVENUM = (NLEVEL * PI) / BOXLEN;
-  ENERGY = WAVENUM * WAVENUM;
-  PERIOD = (PI * 2) / ENERGY;
+  const LevelQuantities level = quantities_of(NLEVEL, PI, BOXLEN);
+  WAVENUM = level.WAVENUM;
+  ENERGY = level.ENERGY;
+  PERIOD = level.PERIOD;
   NGRID = 10;
   NSTEPS = 90000;
   DX = BOXLEN / NGRID;
   DY = DX;
   TEND = PERIOD * 1.0;
   DT = TEND / NSTEPS;
+  // The loops below run over 0..NGRID of arrays declared FIRST..LAST: a grid
+  // that outgrew them stops here with the bounds exception.
   runtime::check_subscripts(0, NGRID, FIRST, LAST);
 
   for (int i = FIRST; i <= LAST; ++i) {

@@ -2,7 +2,7 @@
 // i dpsi/dt = -1/2 (d2/dx2 + d2/dy2) psi with the five-point Laplacian,
 // written operation by operation: every intermediate in double precision,
 // rounding to single precision only where PSINEW is stored.  DX * DX serves
-// both directions.  The vector kernels (step_kernels.h) must match it bit for
+// both directions.  The vector kernels (kernel_template.h) must match it bit for
 // bit.
 #pragma once
 

@@ -1,48 +1,37 @@
-// Kernels built once for each vector instruction set, and the choice among
-// them at run time, so that one binary runs on any x86-64 processor.  A
-// 64-bit ARM build has the one NEON kernel.
+// Kernels built once for each vector instruction set of the build, and the
+// choice among them at run time, so that one binary runs on any processor of
+// its architecture.
 #pragma once
+
+#include <cstddef>
+
+#include "numerics/instruction_sets.h"
 
 namespace numerics {
 
 template <typename Kernel>
 struct IsaKernel {
-  const char* name;  // "avx512", "avx2", "sse2"; "neon"
+  const char* name;  // the instruction set's, e.g. "avx2"
   Kernel run;
   bool supported;    // whether this processor can run it
 };
 
-#if defined(__aarch64__)
-
-// Advanced SIMD (NEON) is part of every 64-bit ARM processor: nothing to
-// choose.
+// The kernels of one program, one for each instruction set of the build,
+// widest first, and the widest one this processor runs.
 template <typename Kernel>
 struct IsaKernels {
-  IsaKernel<Kernel> all[1];
+  static constexpr std::size_t count = VectorIsaCount;
+  IsaKernel<Kernel> all[count];
   Kernel widest;
+
+  const IsaKernel<Kernel>* begin() const { return all; }
+  const IsaKernel<Kernel>* end() const { return all + count; }
 };
 
-template <typename Kernel>
-IsaKernels<Kernel> isa_kernels(Kernel neon) {
-  return {{{"neon", neon, true}}, neon};
-}
-
-#else
-
-template <typename Kernel>
-struct IsaKernels {
-  IsaKernel<Kernel> all[3];  // widest first
-  Kernel widest;             // the widest one this processor runs
-};
-
-// The AVX-512, AVX2 and SSE2 builds of one kernel; SSE2 is part of x86-64.
-template <typename Kernel>
-IsaKernels<Kernel> isa_kernels(Kernel avx512, Kernel avx2, Kernel sse2) {
-  __builtin_cpu_init();
-  IsaKernels<Kernel> k = {{{"avx512", avx512, __builtin_cpu_supports("avx512f") != 0},
-                           {"avx2", avx2, __builtin_cpu_supports("avx2") != 0},
-                           {"sse2", sse2, true}},
-                          sse2};
+// kernel_for(Isa{}) gives the kernel built for instruction set Isa.
+template <typename Kernel, typename KernelFor, typename... Isas>
+IsaKernels<Kernel> isa_kernels_of(KernelFor kernel_for, IsaList<Isas...>) {
+  IsaKernels<Kernel> k = {{{Isas::name, kernel_for(Isas{}), Isas::supported()}...}, nullptr};
   for (const IsaKernel<Kernel>& n : k.all) {
     if (n.supported) {
       k.widest = n.run;
@@ -52,6 +41,9 @@ IsaKernels<Kernel> isa_kernels(Kernel avx512, Kernel avx2, Kernel sse2) {
   return k;
 }
 
-#endif
+template <typename Kernel, typename KernelFor>
+IsaKernels<Kernel> isa_kernels(KernelFor kernel_for) {
+  return isa_kernels_of<Kernel>(kernel_for, VectorIsas{});
+}
 
 }  // namespace numerics

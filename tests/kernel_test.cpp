@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "boxwave_1d/reference_step.h"
-#include "boxwave_1d/step_kernels.h"
+#include "boxwave_1d/sweep.h"
+#include "boxwave_1d/time_steps.h"
 #include "boxwave_2d/psizero.h"
 #include "boxwave_2d/quantities.h"
 #include "boxwave_2d/reference_step.h"
-#include "boxwave_2d/step_kernels.h"
+#include "boxwave_2d/time_steps.h"
 #include "platform/fp_control.h"
 
 namespace {
@@ -24,7 +25,6 @@ namespace {
 using numerics::Complex32;
 
 constexpr int NSTEPS = 90000;
-constexpr double PI = 3.14159265358979f;
 
 // The processor's default not-a-number, the only one the programs produce
 // (an invalid operation gives it, and every operation hands on the one it
@@ -67,66 +67,80 @@ class KernelTest : public ::testing::Test {
 // ---------------------------------------------------------------- 1D ----
 
 using Line1 = std::vector<Complex32>;  // indices 0..2000, as the program's arrays
+using boxwave_1d::RUNS_PER_GROUP;
 
-struct Run1 {
-  std::int32_t level;
+// The start of one run and its time step.
+struct Start1 {
+  Line1 psi, psinew;
   double DT;
 };
 
-// The eleven runs of the sweep of a level, computed as the program does.
-std::vector<Run1> sweep_of(std::int32_t level) {
-  const double WAVENUM = (level * PI) / 1.0;
-  const double ENERGY = (WAVENUM * WAVENUM) / 2;
-  const double PERIOD = (PI * 2) / ENERGY;
-  std::vector<Run1> runs;
-  for (double TEND = PERIOD * double{0.05f}; PERIOD * double{1.11f} >= TEND;
-       TEND = TEND + PERIOD * double{0.1f}) {
-    runs.push_back({level, TEND / NSTEPS});
+// The program's start of every run: PSINEW all (0, 0), PSI all (1, 0).
+Start1 uniform_start(double DT) { return {Line1(2001, Complex32{1, 0}), Line1(2001, Complex32{0, 0}), DT}; }
+
+// The time steps of the runs of the sweep of a level, in run order, from the
+// program's own parameters and sweep.
+std::vector<double> sweep_of(std::int32_t level) {
+  const double PERIOD = boxwave_1d::quantities_of(level, boxwave_1d::PI_OF_PROGRAM, 1.0).PERIOD;
+  std::vector<double> steps;
+  for (double TEND = boxwave_1d::first_end(PERIOD); boxwave_1d::sweep_goes_on(PERIOD, TEND);
+       TEND = boxwave_1d::next_end(PERIOD, TEND)) {
+    steps.push_back(TEND / NSTEPS);
   }
-  return runs;
+  return steps;
 }
 
 constexpr int NGRID_1D = 20;
 const double DX_1D = 1.0 / NGRID_1D;
 
-// Runs the reference once up to the largest checkpoint and each kernel from
-// the start to every checkpoint, comparing both arrays in full each time.
-void expect_1d_matches(const Line1& psi0, const Line1& psinew0, double DT, const std::vector<int>& checkpoints,
-                       int NGRID = NGRID_1D) {
-  Line1 ref = psi0, ref_new = psinew0;
+// Runs the reference on each run once up to the largest checkpoint and each
+// kernel on the whole group from the start to every checkpoint, comparing
+// both arrays of every run in full each time.
+void expect_1d_group_matches(const std::vector<Start1>& group, const std::vector<int>& checkpoints,
+                             int NGRID = NGRID_1D) {
+  std::vector<Start1> ref = group;
   int done = 0;
   for (int n : checkpoints) {
-    boxwave_1d::run_steps(ref.data(), ref_new.data(), NGRID, n - done, DT, {0, 1}, DX_1D);
+    for (Start1& r : ref) boxwave_1d::run_steps(r.psi.data(), r.psinew.data(), NGRID, n - done, r.DT, {0, 1}, DX_1D);
     done = n;
     for (const boxwave_1d::NamedKernel& k : boxwave_1d::vector_kernels()) {
       if (!k.supported) continue;
-      Line1 psi = psi0, psinew = psinew0;
-      k.run(psi.data(), psinew.data(), NGRID, n, DT, {0, 1}, DX_1D);
-      SCOPED_TRACE(std::string(k.name) + " after " + std::to_string(n) + " steps");
-      ASSERT_TRUE(same_bits("PSI", ref.data(), psi.data(), static_cast<int>(ref.size())));
-      ASSERT_TRUE(same_bits("PSINEW", ref_new.data(), psinew.data(), static_cast<int>(ref.size())));
+      std::vector<Start1> run = group;
+      std::vector<boxwave_1d::Run> runs;
+      for (Start1& r : run) runs.push_back({r.psi.data(), r.psinew.data(), r.DT});
+      k.run(runs, NGRID, n, {0, 1}, DX_1D);
+      for (std::size_t j = 0; j < run.size(); ++j) {
+        SCOPED_TRACE(std::string(k.name) + ", run " + std::to_string(j) + " of " + std::to_string(run.size()) +
+                     " (DT " + std::to_string(run[j].DT) + ") after " + std::to_string(n) + " steps");
+        ASSERT_TRUE(same_bits("PSI", ref[j].psi.data(), run[j].psi.data(), 2001));
+        ASSERT_TRUE(same_bits("PSINEW", ref[j].psinew.data(), run[j].psinew.data(), 2001));
+      }
     }
   }
 }
 
-// The program's start of every run: PSINEW all (0, 0), PSI all (1, 0).
-void expect_1d_run_matches(const Run1& run, const std::vector<int>& checkpoints) {
-  SCOPED_TRACE("level " + std::to_string(run.level) + ", DT " + std::to_string(run.DT));
-  expect_1d_matches(Line1(2001, Complex32{1, 0}), Line1(2001, Complex32{0, 0}), run.DT, checkpoints);
+// The runs of a level's sweep in the program's groups.
+void expect_1d_sweep_matches(std::int32_t level, const std::vector<int>& checkpoints) {
+  SCOPED_TRACE("level " + std::to_string(level));
+  const std::vector<double> steps = sweep_of(level);
+  for (std::size_t first = 0; first < steps.size(); first += RUNS_PER_GROUP) {
+    std::vector<Start1> group;
+    for (std::size_t j = first; j < steps.size() && j < first + RUNS_PER_GROUP; ++j)
+      group.push_back(uniform_start(steps[j]));
+    expect_1d_group_matches(group, checkpoints);
+  }
 }
 
 TEST_F(KernelTest, OneDimensionalRunsOfManyLevelsMatchTheReferenceStepByStep) {
   std::vector<std::int32_t> levels;
   for (std::int32_t n = 1; n <= 50; ++n) levels.push_back(n);
   for (std::int32_t n : {-1, -2, -7, -50, 2147483647, -2147483647 - 1}) levels.push_back(n);
-  for (std::int32_t level : levels) {
-    for (const Run1& run : sweep_of(level)) expect_1d_run_matches(run, {0, 1, 2, 3, 10, 57});
-  }
+  for (std::int32_t level : levels) expect_1d_sweep_matches(level, {0, 1, 2, 3, 10, 57});
 }
 
 // Under an emulator (BOXWAVE_EMULATED: a cross build run by qemu) the full
-// runs cost a hundred times more; there only the shortest and the longest
-// run of level 1 and the longest of the largest level go to the end.  Each
+// runs cost a hundred times more; there only the sweep of level 1 and the
+// longest run of the largest level go to the end.  Each
 // step maps the state alone, so identity over the whole run follows from
 // identity on every state met: the many levels above cover the first steps
 // of every run, these the states far along, and the end-to-end tests the
@@ -138,44 +152,59 @@ constexpr bool emulated = false;
 #endif
 
 TEST_F(KernelTest, OneDimensionalRunsMatchTheReferenceOverAllTheirSteps) {
-  const std::vector<Run1> level_one = sweep_of(1);
-  for (const Run1& run : level_one) {
-    if (emulated && &run != &level_one.front() && &run != &level_one.back()) continue;
-    expect_1d_run_matches(run, {1000, 31234, NSTEPS});
-  }
+  expect_1d_sweep_matches(1, {1000, 31234, NSTEPS});
   for (std::int32_t level : {2, -3, 2147483647, -2147483647 - 1}) {
     if (emulated && level != 2147483647) continue;
-    expect_1d_run_matches(sweep_of(level).back(), {NSTEPS});
+    expect_1d_group_matches({uniform_start(sweep_of(level).back())}, {NSTEPS});
+  }
+}
+
+// Groups of every size, each run with a time step of its own, from several
+// levels at once: every lane must follow its own run.
+TEST_F(KernelTest, OneDimensionalGroupsOfEverySizeMatchTheReference) {
+  std::vector<double> steps;
+  for (std::int32_t level : {1, -2, 5, 2147483647, 37}) {
+    for (double DT : sweep_of(level)) steps.push_back(DT);
+  }
+  for (int size = 1; size <= RUNS_PER_GROUP + 3; ++size) {
+    SCOPED_TRACE(std::to_string(size) + " runs");
+    std::vector<Start1> group;
+    for (int j = 0; j < size; ++j) group.push_back(uniform_start(steps[(7 * j + size) % steps.size()]));
+    expect_1d_group_matches(group, {1, 2, 57, 400});
   }
 }
 
 // Signed zeros, infinities, the default not-a-number, subnormal and huge
 // values, with walls that are neither 0 nor equal.
-Line1 awkward_line() {
+Line1 awkward_line(int shift) {
   const float inf = std::numeric_limits<float>::infinity();
   const float tiny = std::numeric_limits<float>::denorm_min();
   const float huge = std::numeric_limits<float>::max();
   const float values[] = {1, -0.0f, 0.0f, 0.75f, tiny, -huge, 3e-39f, -2.5f, huge, 1e-30f, 0.5f};
   Line1 psi(2001, Complex32{-7, 7});  // beyond the grid: must stay as it is
-  for (int i = 0; i <= NGRID_1D; ++i) psi[i] = {values[i % 11], values[(i * 7 + 3) % 11]};
+  for (int i = 0; i <= NGRID_1D; ++i) psi[i] = {values[(i + shift) % 11], values[(i * 7 + 3 + shift) % 11]};
   psi[0] = {0.25f, -0.5f};
   psi[NGRID_1D] = {-0.0f, 2.0f};
-  psi[9] = {inf, 1};
-  psi[13] = {0.5f, DEFAULT_NAN};
+  psi[9 + shift % 5] = {inf, 1};
+  psi[13 - shift % 3] = {0.5f, DEFAULT_NAN};
   return psi;
 }
 
 TEST_F(KernelTest, OneDimensionalAwkwardValuesMatchTheReference) {
   const Line1 garbage(2001, Complex32{3, -3});
-  expect_1d_matches(awkward_line(), garbage, 1.3e-6, {1, 2, 3, 5, 40});
+  expect_1d_group_matches({{awkward_line(0), garbage, 1.3e-6}, {awkward_line(1), garbage, -2e-6},
+                           {awkward_line(4), garbage, 0.0}},
+                          {1, 2, 3, 5, 40});
   // Only signed zeros and ordinary values: no not-a-number spreads over them.
   Line1 zeros(2001, Complex32{-0.0f, 0.0f});
   for (int i = 0; i <= NGRID_1D; i += 3) zeros[i] = {i % 2 ? -0.0f : 0.5f, -0.0f};
-  expect_1d_matches(zeros, garbage, 7e-6, {1, 2, 3, 8, 100});
+  expect_1d_group_matches({{zeros, garbage, 7e-6}}, {1, 2, 3, 8, 100});
+  // An infinite step, as level 0 would give: h = (not-a-number, -infinity).
+  expect_1d_group_matches({uniform_start(1e-6), uniform_start(std::numeric_limits<double>::infinity())}, {1, 2, 5});
 }
 
 TEST_F(KernelTest, OneDimensionalGridsOfOtherSizesGoToTheReference) {
-  expect_1d_matches(Line1(2001, Complex32{1, 0}), Line1(2001, Complex32{0, 0}), 1e-5, {1, 7, 300}, 13);
+  expect_1d_group_matches({uniform_start(1e-5), uniform_start(3e-6)}, {1, 7, 300}, 13);
 }
 
 // ---------------------------------------------------------------- 2D ----
@@ -192,17 +221,14 @@ struct Grids {
 const Complex32* cells(const Grid& g) { return &g[0][0]; }
 
 double dt_2d(std::int32_t level) {
-  const double WAVENUM = (level * PI) / 1.0;
-  const double ENERGY = WAVENUM * WAVENUM;
-  const double PERIOD = (PI * 2) / ENERGY;
-  return PERIOD * 1.0 / NSTEPS;
+  return boxwave_2d::quantities_of(level, boxwave_2d::PI_OF_PROGRAM, 1.0).PERIOD * 1.0 / NSTEPS;
 }
 
 // The program's starting state of a level: PSIZERO on the nodes, PSINEW all
 // (0, 0).
 void start_2d(std::int32_t level, Grids& g) {
   boxwave_2d::NLEVEL = level;
-  boxwave_2d::PI = PI;
+  boxwave_2d::PI = boxwave_2d::PI_OF_PROGRAM;
   boxwave_2d::BOXLEN = 1.0;
   boxwave_2d::NGRID = NGRID_2D;
   static boxwave_2d::Line X, Y;

@@ -18,6 +18,9 @@ struct ResultUnit {
   // A regular file, written at `position` and emptied at its first open; a
   // device or a FIFO is written as it comes, as a shell's redirection does.
   bool regular = true;
+  // The identity of the connected file, asked once: an open handle keeps it.
+  platform::FileIdentity identity{};
+  bool identity_known = false;
 };
 
 constinit ResultUnit result;
@@ -84,9 +87,20 @@ void first_open(const char* name) {
   result.unit.open = true;
   result.position = 0;
   result.regular = platform::handle_kind(opened.handle) == platform::HandleKind::disk;
+  result.identity_known = false;
   // Emptied, not deleted: the file keeps its identity and attributes.
   if (!result.regular) return;
   if (int error = platform::set_end_at(opened.handle, 0)) fail(runtime::msg::write_error, error);
+}
+
+// The identity of the connected file, asked once: an open handle keeps it.
+int connected_identity(platform::FileIdentity& identity) {
+  if (!result.identity_known) {
+    if (int error = platform::file_identity(result.unit.handle, result.identity)) return error;
+    result.identity_known = true;
+  }
+  identity = result.identity;
+  return 0;
 }
 
 // Whether the name still leads to the connected file.  A name that leads to
@@ -103,7 +117,7 @@ bool still_leads_to_connected_file(const char* name) {
   }
   platform::FileIdentity probed{}, connected{};
   int error = platform::file_identity(probe.handle, probed);
-  if (error == 0) error = platform::file_identity(result.unit.handle, connected);
+  if (error == 0) error = connected_identity(connected);
   // The probe holds no data: a failed close of it loses nothing.
   platform::close_handle(probe.handle);
   if (error != 0) fail(runtime::msg::open_failure, error);

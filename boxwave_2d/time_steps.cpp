@@ -1,24 +1,15 @@
-#include "boxwave_2d/step_kernels.h"
+#include "boxwave_2d/time_steps.h"
 
 #include <cstdint>
+#include <initializer_list>
 
-#include "boxwave_2d/isa_kernels.h"
+#include "boxwave_2d/kernel_entry_points.h"
 #include "boxwave_2d/reference_step.h"
 
 namespace boxwave_2d {
 namespace {
 
 constexpr int VECTOR_NGRID = 10;  // the grid the vector kernels are laid out for
-
-using IsaSteps = void (*)(Grid&, Grid&, int, const StepConstants&);
-
-// The invariants the reference recomputes at every node: c by the same
-// function from the same operands, then the same two halvings and the same
-// product, so every bit agrees.
-StepConstants constants_of(double DT, Complex32 CI, double DX) {
-  const numerics::Complex64 c = numerics::divide(DT, CI);
-  return {c.re / 2, c.im / 2, DX * DX};
-}
 
 bool positive_zero(float f) { return __builtin_bit_cast(std::uint32_t, f) == 0; }
 
@@ -33,8 +24,8 @@ bool walls_are_zero(const Grid& PSI, int NGRID_) {
   return true;
 }
 
-void run_on(IsaSteps steps, Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI,
-            double DX) {
+template <class Isa>
+void kernel(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI, double DX) {
   if (NSTEPS <= 0) return;
   if (NGRID_ != VECTOR_NGRID) {
     run_steps(PSI, PSINEW, NGRID_, NSTEPS, DT, CI, DX);
@@ -49,30 +40,18 @@ void run_on(IsaSteps steps, Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, dou
     run_steps(PSI, PSINEW, NGRID_, NSTEPS - 1, DT, CI, DX);
     return;
   }
-  steps(PSI, PSINEW, NSTEPS - 1, constants_of(DT, CI, DX));
-}
-
-template <IsaSteps steps>
-void kernel(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI, double DX) {
-  run_on(steps, PSI, PSINEW, NGRID_, NSTEPS, DT, CI, DX);
-}
-
-const numerics::IsaKernels<StepKernel>& kernels() {
-#if defined(__aarch64__)
-  static const auto k = numerics::isa_kernels<StepKernel>(kernel<steps_neon>);
-#else
-  static const auto k =
-      numerics::isa_kernels<StepKernel>(kernel<steps_avx512>, kernel<steps_avx2>, kernel<steps_sse2>);
-#endif
-  return k;
+  vector_steps<Isa>(PSI, PSINEW, NSTEPS - 1, numerics::constants_of(DT, CI, DX));
 }
 
 }  // namespace
 
-void advance(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI, double DX) {
-  kernels().widest(PSI, PSINEW, NGRID_, NSTEPS, DT, CI, DX);
+const numerics::IsaKernels<StepKernel>& vector_kernels() {
+  static const auto k = numerics::isa_kernels<StepKernel>([]<class Isa>(Isa) { return &kernel<Isa>; });
+  return k;
 }
 
-std::span<const NamedKernel> vector_kernels() { return kernels().all; }
+void advance(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI, double DX) {
+  vector_kernels().widest(PSI, PSINEW, NGRID_, NSTEPS, DT, CI, DX);
+}
 
 }  // namespace boxwave_2d

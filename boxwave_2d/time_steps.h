@@ -9,8 +9,6 @@
 // as in the kernels).
 #pragma once
 
-#include <span>
-
 #include "boxwave_2d/quantities.h"
 #include "numerics/isa_dispatch.h"
 
@@ -25,6 +23,6 @@ void advance(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex
 using NamedKernel = numerics::IsaKernel<StepKernel>;
 
 // The vector kernels of this build, widest first.
-std::span<const NamedKernel> vector_kernels();
+const numerics::IsaKernels<StepKernel>& vector_kernels();
 
 }  // namespace boxwave_2d

@@ -1,7 +1,7 @@
 // The explicit step of reference_step.h on vectors of grid nodes, for one
 // instruction set at a time.  Each file that includes this header compiles it
-// with its own set enabled and instantiates vector_steps with its own lane
-// type, so everything here has internal linkage: no copy compiled for a wide
+// with its own set enabled and instantiates it with its own vector operations
+// (numerics/vector_ops_*.h), so everything here has internal linkage: no copy compiled for a wide
 // set can stand in for the copy of a narrower one.
 //
 // The kernel runs on the 9 x 9 interior nodes only; the walls are +0 (the
@@ -26,18 +26,15 @@
 
 #include <cstdint>
 
-#include "boxwave_2d/isa_kernels.h"
+#include "boxwave_2d/kernel_entry_points.h"
 #include "boxwave_2d/quantities.h"
 
 namespace boxwave_2d {
 namespace {
 
-// Isa provides: width (lanes per vector), D (that many doubles), M (that
-// many 64-bit integers), and D to_float_precision(D), the round trip through
-// single precision by the conversion instructions.
-template <class Isa>
+template <class Ops>
 struct Layout2 {
-  static constexpr int W = Isa::width;
+  static constexpr int W = Ops::width;
   static constexpr int SIDE = 9;  // interior nodes along each direction
   static constexpr int NODES = SIDE * SIDE;
   static constexpr int NV = (NODES + W - 1) / W;
@@ -48,16 +45,16 @@ struct Layout2 {
 
 // Lane masks, all ones where the value is kept: a left or right neighbour
 // that is not a wall, an entry that is a node and not padding.
-template <class Isa>
+template <class Ops>
 struct Masks {
-  using L = Layout2<Isa>;
+  using L = Layout2<Ops>;
   alignas(64) std::int64_t left[L::LANES], right[L::LANES], node[L::LANES];
 };
 
-template <class Isa>
-constexpr Masks<Isa> make_masks() {
-  using L = Layout2<Isa>;
-  Masks<Isa> m{};
+template <class Ops>
+constexpr Masks<Ops> make_masks() {
+  using L = Layout2<Ops>;
+  Masks<Ops> m{};
   for (int k = 0; k < L::LANES; ++k) {
     m.left[k] = k % L::SIDE != 0 ? -1 : 0;
     m.right[k] = k % L::SIDE != L::SIDE - 1 ? -1 : 0;
@@ -80,12 +77,12 @@ inline void store(double* to, V v) {
 
 // One vector of nodes of one step: entries `at`.. of the lines re and im
 // into new_re and new_im.
-template <class Isa, bool LAST>
+template <class Ops, bool LAST>
 [[gnu::always_inline]] inline void update(const double* re, const double* im, double* new_re, double* new_im, int at,
-                   const Masks<Isa>& m, double h_re, double h_im, double dx2) {
-  using L = Layout2<Isa>;
-  using D = typename Isa::D;
-  using M = typename Isa::M;
+                   const Masks<Ops>& m, double h_re, double h_im, double dx2) {
+  using L = Layout2<Ops>;
+  using D = typename Ops::D;
+  using M = typename Ops::M;
   const int k = at - L::PAD;
   const M keep_left = load<M>(m.left + k);
   const M keep_right = load<M>(m.right + k);
@@ -102,8 +99,8 @@ template <class Isa, bool LAST>
   const D lap_im = ((((right_im - 2.0 * p_im) + left_im) + down_im) - 2.0 * p_im) + up_im;
   const D q_re = lap_re * h_re - lap_im * h_im;
   const D q_im = lap_im * h_re + lap_re * h_im;
-  D n_re = Isa::to_float_precision(p_re - q_re / dx2);
-  D n_im = Isa::to_float_precision(p_im - q_im / dx2);
+  D n_re = Ops::to_float_precision(p_re - q_re / dx2);
+  D n_im = Ops::to_float_precision(p_im - q_im / dx2);
   if constexpr (LAST) {  // the padding after the last node stays +0
     const M keep_node = load<M>(m.node + k);
     n_re = (D)((M)n_re & keep_node);
@@ -113,10 +110,10 @@ template <class Isa, bool LAST>
   store(new_im + at, n_im);
 }
 
-template <class Isa>
-void vector_steps(Grid& PSI, Grid& PSINEW, int NSTEPS, const StepConstants& k) {
-  using L = Layout2<Isa>;
-  static constexpr Masks<Isa> masks = make_masks<Isa>();
+template <class Ops>
+void lane_steps(Grid& PSI, Grid& PSINEW, int NSTEPS, const numerics::StepConstants& k) {
+  using L = Layout2<Ops>;
+  static constexpr Masks<Ops> masks = make_masks<Ops>();
 
   alignas(64) double re[2][L::SIZE] = {}, im[2][L::SIZE] = {};
   for (int i = 1; i <= L::SIDE; ++i) {
@@ -132,8 +129,8 @@ void vector_steps(Grid& PSI, Grid& PSINEW, int NSTEPS, const StepConstants& k) {
     int at = L::PAD;
 #pragma GCC unroll 64
     for (int v = 0; v < L::NV - 1; ++v, at += L::W)
-      update<Isa, false>(re[from], im[from], re[to], im[to], at, masks, h_re, h_im, dx2);
-    update<Isa, true>(re[from], im[from], re[to], im[to], at, masks, h_re, h_im, dx2);
+      update<Ops, false>(re[from], im[from], re[to], im[to], at, masks, h_re, h_im, dx2);
+    update<Ops, true>(re[from], im[from], re[to], im[to], at, masks, h_re, h_im, dx2);
   }
 
   // Exact conversions: every entry already holds a single-precision value.

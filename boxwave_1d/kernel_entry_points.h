@@ -1,0 +1,15 @@
+// The vector kernels, one for each instruction set, each compiled in a file
+// of its own with that set enabled; time_steps.cpp chooses among them.
+#pragma once
+
+#include "boxwave_1d/time_steps.h"
+#include "numerics/step_constants.h"
+
+namespace boxwave_1d {
+
+// NSTEPS >= 1 steps of runs[0..count), 1 <= count <= RUNS_PER_GROUP, on the
+// 21 nodes of a grid with NGRID = 20; k[j] are the constants of runs[j].
+template <class Isa>
+void group_steps(const Run* runs, const numerics::StepConstants* k, int count, int NSTEPS);
+
+}  // namespace boxwave_1d

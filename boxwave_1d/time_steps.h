@@ -1,0 +1,43 @@
+// The time steps of the runs as the program calls them, and the vector
+// kernels behind them.  The runs of a sweep are independent, so the kernels
+// compute several of them together, one run in each lane of their vectors.
+// Every kernel gives each run's PSI and PSINEW (indices 0..NGRID) exactly
+// the bits that run_steps of reference_step.h gives them, and touches no
+// other entry.  Inputs may hold infinities, signed zeros and subnormal
+// values; the only not-a-number they may hold is the processor's default
+// one, the only one the programs ever produce (which of two not-a-numbers an
+// operation hands on depends on the order of its operands, and that order is
+// the compiler's choice in the reference as much as in the kernels).
+#pragma once
+
+#include <span>
+
+#include "numerics/complex_numbers.h"
+#include "numerics/isa_dispatch.h"
+
+namespace boxwave_1d {
+
+using numerics::Complex32;
+
+// One run: its arrays and its time step.
+struct Run {
+  Complex32* PSI;
+  Complex32* PSINEW;
+  double DT;
+};
+
+// The most runs a kernel computes together.
+inline constexpr int RUNS_PER_GROUP = 12;
+
+using StepKernel = void (*)(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, double DX);
+
+// NSTEPS explicit steps of each run, RUNS_PER_GROUP of them at a time, on
+// the widest vector kernel this processor runs.
+void advance(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, double DX);
+
+using NamedKernel = numerics::IsaKernel<StepKernel>;
+
+// The vector kernels of this build, widest first.
+const numerics::IsaKernels<StepKernel>& vector_kernels();
+
+}  // namespace boxwave_1d

@@ -1,0 +1,48 @@
+// The vector instruction sets the kernels are built for, widest first, each
+// with its name and whether this processor runs it.  The narrowest one of
+// each architecture is part of its base and always runs.
+#pragma once
+
+#include <cstddef>
+
+namespace numerics {
+
+template <class... Isas>
+struct IsaList {};
+
+#if defined(__x86_64__) || defined(_M_X64)
+
+struct Avx512 {
+  static constexpr const char* name = "avx512";
+  static bool supported() { return __builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0; }
+};
+struct Avx2 {
+  static constexpr const char* name = "avx2";
+  static bool supported() { return __builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0; }
+};
+struct Sse2 {
+  static constexpr const char* name = "sse2";
+  static bool supported() { return true; }
+};
+using VectorIsas = IsaList<Avx512, Avx2, Sse2>;
+
+#elif defined(__aarch64__)
+
+// Advanced SIMD (NEON) is part of every 64-bit ARM processor.
+struct Neon {
+  static constexpr const char* name = "neon";
+  static bool supported() { return true; }
+};
+using VectorIsas = IsaList<Neon>;
+
+#else
+#error "no vector instruction set is known for this architecture"
+#endif
+
+template <class... Isas>
+constexpr std::size_t count_of(IsaList<Isas...>) {
+  return sizeof...(Isas);
+}
+inline constexpr std::size_t VectorIsaCount = count_of(VectorIsas{});
+
+}  // namespace numerics

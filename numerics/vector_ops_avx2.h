@@ -1,0 +1,19 @@
+// Vector operations on 4 double lanes, for files compiled with -mavx2.
+#pragma once
+
+#include <immintrin.h>
+
+#include "numerics/instruction_sets.h"
+
+namespace numerics {
+
+struct Avx2Ops {
+  using Isa = Avx2;
+  static constexpr int width = 4;
+  using D = __m256d;
+  using M = __m256i;  // the same lanes as 64-bit integers, for bit masks
+  // The round trip through single precision by the conversion instructions.
+  static D to_float_precision(D x) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(x)); }
+};
+
+}  // namespace numerics

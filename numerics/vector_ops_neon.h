@@ -1,0 +1,21 @@
+// Vector operations on 2 double lanes: Advanced SIMD (NEON), part of every
+// 64-bit ARM processor.
+#pragma once
+
+#include <arm_neon.h>
+
+#include "numerics/instruction_sets.h"
+
+namespace numerics {
+
+struct NeonOps {
+  using Isa = Neon;
+  static constexpr int width = 2;
+  using D = float64x2_t;
+  using M = int64x2_t;  // the same lanes as 64-bit integers, for bit masks
+  // FCVTN then FCVTL: the same rounding to single precision as the scalar
+  // conversion that stores a float.
+  static D to_float_precision(D x) { return vcvt_f64_f32(vcvt_f32_f64(x)); }
+};
+
+}  // namespace numerics
