@@ -38,6 +38,7 @@ for program in boxwave_1d boxwave_2d fault_probe; do
     -DLAUNCH_EMULATOR="\"$qemu\"" -DLAUNCH_PROGRAM="\"$aarch64_build/bin/$program\""
 done
 
+export BOXWAVE_TARGET=aarch64
 export BOXWAVE_1D_COMMAND="$launchers/boxwave_1d"
 export BOXWAVE_2D_COMMAND="$launchers/boxwave_2d"
 export FAULT_PROBE_COMMAND="$launchers/fault_probe"

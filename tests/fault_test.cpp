@@ -122,14 +122,7 @@ void expect_report_line(const std::string& line, const Case& c) {
   EXPECT_NE(line.find(c.words), std::string::npos) << line;
 }
 
-bool may_be_missing_here(const Case& c) {
-#if defined(__x86_64__)
-  (void)c;
-  return false;
-#else
-  return c.x86_only;
-#endif
-}
+bool may_be_missing_here(const Case& c) { return c.x86_only && test_support::aarch64_target(); }
 
 class ProcessorException : public testing::TestWithParam<Case> {};
 

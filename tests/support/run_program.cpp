@@ -196,9 +196,21 @@ std::string program_command(const char* variable, const char* built) {
   return command != nullptr && command[0] != '\0' ? command : built;
 }
 
-bool windows_target() {
+namespace {
+bool target_is(const char* name) {
   const char* target = std::getenv("BOXWAVE_TARGET");
-  return target != nullptr && std::strcmp(target, "windows") == 0;
+  return target != nullptr && std::strcmp(target, name) == 0;
+}
+}  // namespace
+
+bool windows_target() { return target_is("windows"); }
+
+bool aarch64_target() {
+#if defined(__aarch64__)
+  return true;
+#else
+  return target_is("aarch64");
+#endif
 }
 
 std::string native_path(const std::string& path) {

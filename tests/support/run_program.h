@@ -40,6 +40,11 @@ std::string program_command(const char* variable, const char* built);
 // (BOXWAVE_TARGET=windows).
 bool windows_target();
 
+// The programs under test are the 64-bit ARM build, run under qemu
+// (BOXWAVE_TARGET=aarch64), or, without that variable, this test program's
+// own processor is ARM.
+bool aarch64_target();
+
 // `path` as the programs under test name it in their reports: under wine the
 // Linux file system is drive Z: with backslashes.
 std::string native_path(const std::string& path);
