@@ -9,16 +9,10 @@
 # BOXWAVE_AARCH64_BUILD and BOXWAVE_LINUX_BUILD name other build directories
 # for the ARM build and for the Linux test programs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
-scripts/setup.sh test aarch64
-
+source "$(dirname "$0")/cross_stage.sh" aarch64
 aarch64_build=${BOXWAVE_AARCH64_BUILD:-$root/build/aarch64}
-linux_build=${BOXWAVE_LINUX_BUILD:-$root/build/release}
 
-cmake -S . -B "$aarch64_build" -G Ninja -DBOXWAVE_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null
-cmake --build "$aarch64_build" -j2
+cross_build "$aarch64_build" aarch64-linux-gnu
 
 # The tests that start programs: qemu-user runs one ARM program, not the
 # programs that it starts in turn, so these run from the Linux build below.
@@ -26,8 +20,7 @@ cmake --build "$aarch64_build" -j2
 ctest --test-dir "$aarch64_build" --output-on-failure -j2 -LE end_to_end -E '^plot\.'
 
 end_to_end_tests=(program_test console_e2e_test result_file_e2e_test fault_test console_event_test)
-cmake -S . -B "$linux_build" -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=g++ >/dev/null
-cmake --build "$linux_build" -j2 --target "${end_to_end_tests[@]}"
+linux_tests "${end_to_end_tests[@]}"
 
 # The tests start a program as one command: a launcher runs it under qemu.
 qemu=$(command -v qemu-aarch64)

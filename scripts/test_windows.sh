@@ -6,22 +6,15 @@
 # BOXWAVE_WINDOWS_BUILD and BOXWAVE_LINUX_BUILD name other build directories
 # for the Windows programs and for the Linux test programs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
-scripts/setup.sh test windows
-
+source "$(dirname "$0")/cross_stage.sh" windows
 windows_build=${BOXWAVE_WINDOWS_BUILD:-$root/build/windows}
-linux_build=${BOXWAVE_LINUX_BUILD:-$root/build/release}
 
-cmake -S . -B "$windows_build" -G Ninja -DBOXWAVE_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$windows_build" -j2
+cross_build "$windows_build" mingw-w64-x86_64
 
 # The tests are Linux programs: those of the g++ build of scripts/test.sh.
 # Each of them runs the programs, and nothing of the Linux build in-process.
 end_to_end_tests=(program_test console_e2e_test result_file_e2e_test)
-cmake -S . -B "$linux_build" -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=g++ >/dev/null
-cmake --build "$linux_build" -j2 --target "${end_to_end_tests[@]}"
+linux_tests "${end_to_end_tests[@]}"
 
 # wine: the 64-bit loader, quiet, with a prefix of its own for this run, made
 # once here (the first start takes seconds) and kept by a server that stays up
