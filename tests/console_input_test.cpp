@@ -251,6 +251,12 @@ class ScriptedFetch : public testing::Test {
   ScriptedFetch() { script = &s; }
   ~ScriptedFetch() override { script = nullptr; }
 
+  // The next line, or the code its fetch failed with.
+  std::string next_line() {
+    const int failure = fetcher.fetch(line);
+    return failure == 0 ? std::string(line) : "failure " + std::to_string(failure);
+  }
+
   Script s;
   LineFetcher fetcher{0, {scripted_kind, scripted_read, scripted_seek, scripted_resize}};
   std::string_view line;
@@ -258,25 +264,20 @@ class ScriptedFetch : public testing::Test {
 
 TEST_F(ScriptedFetch, ConsoleLineLongerThanTheBufferDoublesIt) {
   s.steps = {{std::string(20000, 'x') + "\r\n"}, {"next\n"}};
-  ASSERT_EQ(fetcher.fetch(line), 0);
-  EXPECT_EQ(line, std::string(20000, 'x'));
+  EXPECT_EQ(next_line(), std::string(20000, 'x'));
   EXPECT_EQ(s.asked, (std::vector<std::size_t>{8192, 8192, 16384}));
   EXPECT_EQ(fetcher.buffer_size(), 32768u);
-  ASSERT_EQ(fetcher.fetch(line), 0);
-  EXPECT_EQ(line, "next");
+  EXPECT_EQ(next_line(), "next");
   EXPECT_EQ(s.asked.back(), 32768u);
 }
 
 TEST_F(ScriptedFetch, BytesHeldOverSupplyTheNextLines) {
   s.steps = {{"1\n2\r\n3"}};
-  ASSERT_EQ(fetcher.fetch(line), 0);
-  EXPECT_EQ(line, "1");
+  EXPECT_EQ(next_line(), "1");
   EXPECT_EQ(fetcher.held_over(), 4u);
-  ASSERT_EQ(fetcher.fetch(line), 0);
-  EXPECT_EQ(line, "2");
+  EXPECT_EQ(next_line(), "2");
   EXPECT_EQ(s.asked.size(), 1u);  // taken from what was held over
-  ASSERT_EQ(fetcher.fetch(line), 0);  // "3" needs a read, which finds the end
-  EXPECT_EQ(line, "3");
+  EXPECT_EQ(next_line(), "3");  // "3" needs a read, which finds the end
   EXPECT_EQ(fetcher.fetch(line), msg::end_of_input);
 }
 
@@ -286,8 +287,7 @@ TEST_F(ScriptedFetch, TheWayOfReadingFollowsTheKindAtEachFetch) {
   ASSERT_EQ(fetcher.fetch(line), 0);
   EXPECT_EQ(s.asked, (std::vector<std::size_t>{1, 1, 1}));
   s.kind = HandleKind::disk;
-  ASSERT_EQ(fetcher.fetch(line), 0);
-  EXPECT_EQ(line, "cd");
+  EXPECT_EQ(next_line(), "cd");
   EXPECT_EQ(s.asked.back(), 256u);
   EXPECT_EQ(s.seeks, (std::vector<std::int64_t>{-3}));  // back over "ef\n"
   EXPECT_EQ(fetcher.held_over(), 0u);
@@ -297,19 +297,16 @@ TEST_F(ScriptedFetch, AFileThatCannotMoveBackKeepsTheBytes) {
   s.kind = HandleKind::disk;
   s.seek_error = ESPIPE;
   s.steps = {{"ab\ncd\n"}};
-  ASSERT_EQ(fetcher.fetch(line), 0);
-  EXPECT_EQ(line, "ab");
+  EXPECT_EQ(next_line(), "ab");
   EXPECT_EQ(fetcher.held_over(), 3u);
-  ASSERT_EQ(fetcher.fetch(line), 0);
-  EXPECT_EQ(line, "cd");
+  EXPECT_EQ(next_line(), "cd");
   EXPECT_EQ(s.asked.size(), 1u);
 }
 
 TEST_F(ScriptedFetch, InterruptedReadIsRepeated) {
   s.kind = HandleKind::other;
   s.steps = {{"", EINTR}, {"7\n"}};
-  ASSERT_EQ(fetcher.fetch(line), 0);
-  EXPECT_EQ(line, "7");
+  EXPECT_EQ(next_line(), "7");
   EXPECT_EQ(fetcher.system_error(), 0);
 }
 
@@ -325,8 +322,7 @@ TEST_F(ScriptedFetch, FailedReadsAndTheirCodes) {
     s.step = 0;
     EXPECT_EQ(fetcher.fetch(line), c.failure);
     EXPECT_EQ(fetcher.system_error(), c.error);
-    ASSERT_EQ(fetcher.fetch(line), 0);  // a later fetch records nothing old
-    EXPECT_EQ(line, "8");
+    EXPECT_EQ(next_line(), "8");  // a later fetch records nothing old
     EXPECT_EQ(fetcher.system_error(), 0);
   }
 }
@@ -349,15 +345,27 @@ void redirect_input(const Fd& in) {
   if (dup2(in.get(), STDIN_FILENO) < 0) _exit(100);
 }
 
+// The level, read as the programs read it, with `in` as standard input.
+std::int32_t level_read_from(const Fd& in) {
+  redirect_input(in);
+  std::int32_t level = 0;
+  textio::read_console_integer(level);
+  return level;
+}
+
+// The final reply, read from standard input.
+double final_reply_read() {
+  double final_reply = 0;
+  textio::read_console_real(final_reply);
+  return final_reply;
+}
+
 TEST(ConsoleRead, BothRepliesFromAFileAndTheInputUnit) {
   Fd in = file_holding("  3  4\n\n1.5\nrest\n");
   EXPECT_EXIT(
       {
-        redirect_input(in);
-        std::int32_t level = 0;
-        double final_reply = 0;
-        textio::read_console_integer(level);
-        textio::read_console_real(final_reply);
+        const std::int32_t level = level_read_from(in);
+        const double final_reply = final_reply_read();
         runtime::FileUnit* unit = runtime::unit_table().find(-4);
         bool fine = level == 3 && final_reply == 1.5 && unit != nullptr &&
                     std::strcmp(unit->file_name, "CONIN$") == 0 && unit->handle == STDIN_FILENO &&
@@ -372,24 +380,16 @@ TEST(ConsoleRead, TheLastLineNeedsNoLineEnd) {
   Fd in = file_holding("3\n1");
   EXPECT_EXIT(
       {
-        redirect_input(in);
-        std::int32_t level = 0;
-        double final_reply = 0;
-        textio::read_console_integer(level);
-        textio::read_console_real(final_reply);
-        _exit(level == 3 && final_reply == 1.0 ? 0 : 1);
+        const std::int32_t level = level_read_from(in);
+        _exit(level == 3 && final_reply_read() == 1.0 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 
   Fd ended = file_holding("3\n");
   EXPECT_EXIT(
       {
-        redirect_input(ended);
-        std::int32_t level = 0;
-        double final_reply = 0;
-        textio::read_console_integer(level);
-        if (level != 3) _exit(1);
-        textio::read_console_real(final_reply);
+        if (level_read_from(ended) != 3) _exit(1);
+        final_reply_read();
         _exit(101);
       },
       testing::ExitedWithCode(msg::end_of_input), "severe \\(24\\)");
@@ -399,9 +399,7 @@ TEST(ConsoleRead, APipeKeepsWhatFollowsTheReply) {
   Fd in = pipe_holding("7 8\nrest\n");
   EXPECT_EXIT(
       {
-        redirect_input(in);
-        std::int32_t level = 0;
-        textio::read_console_integer(level);
+        const std::int32_t level = level_read_from(in);
         _exit(level == 7 && read_rest(STDIN_FILENO) == "rest\n" ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
@@ -412,8 +410,7 @@ TEST(ConsoleRead, ReadErrorReportsTheSystemText) {
   EXPECT_EXIT(
       {
         redirect_input(directory);
-        double final_reply = 0;
-        textio::read_console_real(final_reply);
+        final_reply_read();
         _exit(101);
       },
       testing::ExitedWithCode(msg::read_error),
