@@ -38,12 +38,18 @@ RunResult run_probe(const std::string& mode) {
   return run_program(fault_probe, options);
 }
 
-std::vector<std::string> lines_of_text(const std::string& text) {
+// The report on the probe's standard error, line by line, once the run is
+// seen to have ended with `status`.
+std::vector<std::string> report_lines(const RunResult& r, int status) {
+  EXPECT_EQ(r.status, status);
   std::vector<std::string> lines;
-  std::istringstream in(text);
+  std::istringstream in(r.err);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+
+const std::string write_failure_line =
+    "boxwave: severe (38): error during write, unit 1, file Result.txt";
 
 const std::string header =
     "Image              PC                Routine            Line        Source             ";
@@ -134,8 +140,7 @@ TEST_P(ProcessorException, EachGivesItsReportATracebackFromTheFaultAndItsStatus)
     FAIL() << "the probe could not raise " << c.mode << ": " << r.err;
   }
   // Linux keeps the low 8 bits of C0000000 hex + number.
-  EXPECT_EQ(r.status, static_cast<int>(c.number & 0xFF));
-  const std::vector<std::string> lines = lines_of_text(r.err);
+  const std::vector<std::string> lines = report_lines(r, static_cast<int>(c.number & 0xFF));
   ASSERT_FALSE(lines.empty());
   expect_report_line(lines[0], c);
   const Table table = read_table(lines);
@@ -160,29 +165,23 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ProcessorException, testing::ValuesIn(process
                          });
 
 TEST(ProcessorExceptions, StackOverflowIsReportedFromItsOwnStackWithTwentyRows) {
-  const RunResult r = run_probe("stack-overflow");
-  EXPECT_EQ(r.status, 170);
-  const std::vector<std::string> lines = lines_of_text(r.err);
+  const std::vector<std::string> lines = report_lines(run_probe("stack-overflow"), 170);
   ASSERT_FALSE(lines.empty());
   expect_report_line(lines[0], {"stack-overflow", 170, "stack overflow"});
   EXPECT_EQ(read_table(lines).rows.size(), 20u);
 }
 
 TEST(ProcessorExceptions, SubscriptOutOfBoundsIsTheBoundsReport) {
-  const RunResult r = run_probe("subscript");
-  EXPECT_EQ(r.status, 161);
-  const std::vector<std::string> lines = lines_of_text(r.err);
+  const std::vector<std::string> lines = report_lines(run_probe("subscript"), 161);
   ASSERT_FALSE(lines.empty());
   expect_report_line(lines[0], {"subscript", 161, "subscript"});
   read_table(lines);
 }
 
 TEST(IoFailureTraceback, StartsInTheReportingCodeAndEndsAtTheOutermostFrame) {
-  const RunResult r = run_probe("walk");
-  EXPECT_EQ(r.status, 38);
-  const std::vector<std::string> lines = lines_of_text(r.err);
+  const std::vector<std::string> lines = report_lines(run_probe("walk"), 38);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "boxwave: severe (38): error during write, unit 1, file Result.txt");
+  EXPECT_EQ(lines[0], write_failure_line);
   const Table table = read_table(lines);
   // Fewer than 20 frames deep: the table ends with the program's entry frame,
   // after the C library's start-up frames.
@@ -196,10 +195,9 @@ TEST(IoFailureTraceback, StartsInTheReportingCodeAndEndsAtTheOutermostFrame) {
 TEST(IoFailureTraceback, ABrokenFrameEndsTheWalkButNotTheReport) {
   const RunResult r = run_probe("broken-frame");
   if (r.status == cannot_show_status) GTEST_SKIP() << r.err;
-  EXPECT_EQ(r.status, 38);
-  const std::vector<std::string> lines = lines_of_text(r.err);
+  const std::vector<std::string> lines = report_lines(r, 38);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "boxwave: severe (38): error during write, unit 1, file Result.txt");
+  EXPECT_EQ(lines[0], write_failure_line);
   // The walk stops at the broken frame, either because the unwinder sees
   // that its anchor is unreadable or because reading it faults.
   const Table table = read_table(lines);
