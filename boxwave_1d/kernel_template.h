@@ -44,6 +44,7 @@
 
 #include "boxwave_1d/kernel_entry_points.h"
 #include "numerics/complex_numbers.h"
+#include "numerics/vector_lanes.h"
 
 namespace boxwave_1d {
 namespace {
@@ -62,7 +63,7 @@ inline D swap_parts(D x, std::integer_sequence<int, I...>) {
 template <class Ops, int K>
 void pack_steps(const Run* runs, const numerics::StepConstants* k, int count, int NSTEPS) {
   using D = typename Ops::D;
-  constexpr int W = Ops::width, LANES = K * W;
+  constexpr int W = numerics::lanes_of<Ops>, LANES = K * W;
   constexpr auto lanes = std::make_integer_sequence<int, W>{};
 
   alignas(64) double staged[NODES + 1][LANES], staged_h_re[LANES], staged_g[LANES];
@@ -132,7 +133,7 @@ constexpr auto pack_kernels(std::integer_sequence<int, K...>) {
 // As few vectors of Ops per node as hold the group.
 template <class Ops>
 void lane_group_steps(const Run* runs, const numerics::StepConstants* k, int count, int NSTEPS) {
-  constexpr int RUNS_PER_VECTOR = Ops::width / 2;
+  constexpr int RUNS_PER_VECTOR = numerics::lanes_of<Ops> / 2;
   static_assert(RUNS_PER_GROUP % RUNS_PER_VECTOR == 0);
   static constexpr auto by_vectors =
       pack_kernels<Ops>(std::make_integer_sequence<int, RUNS_PER_GROUP / RUNS_PER_VECTOR>{});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "boxwave_2d/quantities.h"
+#include "numerics/instruction_sets.h"
 #include "numerics/step_constants.h"
 
 namespace boxwave_2d {

@@ -28,13 +28,14 @@
 
 #include "boxwave_2d/kernel_entry_points.h"
 #include "boxwave_2d/quantities.h"
+#include "numerics/vector_lanes.h"
 
 namespace boxwave_2d {
 namespace {
 
 template <class Ops>
 struct Layout2 {
-  static constexpr int W = Ops::width;
+  static constexpr int W = numerics::lanes_of<Ops>;
   static constexpr int SIDE = 9;  // interior nodes along each direction
   static constexpr int NODES = SIDE * SIDE;
   static constexpr int NV = (NODES + W - 1) / W;

@@ -3,13 +3,9 @@
 
 #include <immintrin.h>
 
-#include "numerics/instruction_sets.h"
-
 namespace numerics {
 
 struct Avx2Ops {
-  using Isa = Avx2;
-  static constexpr int width = 4;
   using D = __m256d;
   using M = __m256i;  // the same lanes as 64-bit integers, for bit masks
   // The round trip through single precision by the conversion instructions.

@@ -3,13 +3,9 @@
 
 #include <immintrin.h>
 
-#include "numerics/instruction_sets.h"
-
 namespace numerics {
 
 struct Avx512Ops {
-  using Isa = Avx512;
-  static constexpr int width = 8;
   using D = __m512d;
   using M = __m512i;  // the same lanes as 64-bit integers, for bit masks
   // The round trip through single precision by the conversion instructions.

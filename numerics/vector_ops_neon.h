@@ -4,13 +4,9 @@
 
 #include <arm_neon.h>
 
-#include "numerics/instruction_sets.h"
-
 namespace numerics {
 
 struct NeonOps {
-  using Isa = Neon;
-  static constexpr int width = 2;
   using D = float64x2_t;
   using M = int64x2_t;  // the same lanes as 64-bit integers, for bit masks
   // FCVTN then FCVTL: the same rounding to single precision as the scalar

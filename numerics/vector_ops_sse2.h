@@ -3,13 +3,9 @@
 
 #include <emmintrin.h>
 
-#include "numerics/instruction_sets.h"
-
 namespace numerics {
 
 struct Sse2Ops {
-  using Isa = Sse2;
-  static constexpr int width = 2;
   using D = __m128d;
   using M = __m128i;  // the same lanes as 64-bit integers, for bit masks
   // The round trip through single precision by the conversion instructions.
