@@ -12,7 +12,7 @@ namespace platform {
 
 // A number of the calling thread, never 0, distinct from every other live
 // thread's.  Async-signal-safe.
-std::uint64_t current_thread_id();
+std::uint32_t current_thread_id();
 
 // Suspends the calling thread for good (another thread ends the process).
 // Async-signal-safe.

@@ -24,6 +24,8 @@ constexpr EventEnd event_ends[] = {
 constinit const EventEnd* ending_event = nullptr;
 
 [[noreturn]] void end_on_event() {
+  // A standard error that nobody reads keeps the line, not the process.
+  bound_the_end(ending_event->status);
   ReportArgs args;
   args.event_name = ending_event->name;
   write_report(make_code(Severity::error, msg::console_event), args);

@@ -3,28 +3,50 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/alarm.h"
 #include "platform/process.h"
+#include "platform/waits.h"
 #include "runtime/end_claim.h"
 
 // Lock-free, so that it serves a signal handler as well as the console event
 // thread.  Both sides store their own flag, then read the other's (sequentially
 // consistent), so at least one of them sees the other: either the writer sees
 // the gate closed and does not begin, or the closer sees the write and waits
-// for it.
+// for it.  The closer sleeps on the writer's word; a writer that leaves after
+// the gate was closed wakes it.
 
 namespace runtime {
 namespace {
-constinit std::atomic<std::uint64_t> writer{0};  // the thread inside a record write
+constinit std::atomic<std::uint32_t> writer{0};  // the thread inside a record write
+constinit std::atomic<bool> writing_to_stream{false};
 constinit std::atomic<bool> closed{false};
 constinit std::atomic<void (*)()> end_after_record{nullptr};
 
+// Runs the end put off until the record of the interrupted thread is whole;
+// called by that record's end or by the alarm at the bound, whichever is first.
+void run_end_after_record() {
+  if (void (*end)() = end_after_record.exchange(nullptr)) end();
+}
+
 void leave_record_write() {
   writer.store(0);
-  if (void (*end)() = end_after_record.exchange(nullptr)) end();
+  if (!closed.load()) return;
+  platform::wake_waiters(writer);
+  run_end_after_record();
+}
+
+void wait_for_file_write(std::uint32_t in_progress) {
+  const std::uint64_t deadline = platform::monotonic_ms() + end_bound_seconds * 1000u;
+  for (std::uint32_t w = in_progress; w != 0; w = writer.load()) {
+    const std::uint64_t now = platform::monotonic_ms();
+    if (now >= deadline) return;
+    platform::wait_while_equal(writer, w, deadline - now);
+  }
 }
 }  // namespace
 
-void begin_record_write() {
+void begin_record_write(RecordTarget target) {
+  writing_to_stream.store(target == RecordTarget::stream);
   writer.store(platform::current_thread_id());
   if (closed.load()) {
     leave_record_write();
@@ -35,17 +57,24 @@ void begin_record_write() {
 void end_record_write() { leave_record_write(); }
 
 void abandon_record_write() {
-  std::uint64_t self = platform::current_thread_id();
-  writer.compare_exchange_strong(self, 0);
+  std::uint32_t self = platform::current_thread_id();
+  if (writer.compare_exchange_strong(self, 0)) platform::wake_waiters(writer);
 }
 
 void close_record_gate(void (*end)()) {
   closed.store(true);
-  if (writer.load() == platform::current_thread_id()) {
+  const std::uint32_t in_progress = writer.load();
+  if (in_progress == 0) return end();
+  const bool stream = writing_to_stream.load();
+  if (in_progress == platform::current_thread_id()) {
+    // No one can take back what a stream has taken: a record cut short there
+    // is the price of ending at all.
+    if (stream) return end();
     end_after_record.store(end);
+    platform::set_alarm(end_bound_seconds, run_end_after_record);
     return;
   }
-  while (writer.load() != 0) platform::yield_processor();
+  if (!stream) wait_for_file_write(in_progress);
   end();
 }
 

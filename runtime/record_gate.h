@@ -1,17 +1,27 @@
 // A record write in progress and the end of the program on a console event
-// exclude each other, so that a record is written whole or not begun.
+// exclude each other, so that a record is written whole or not begun, and
+// nothing opens, empties or writes the result file once the end has begun.
 #pragma once
 
 namespace runtime {
 
-void begin_record_write();
+// What the record goes to.  A write to a file comes back within moments; one
+// to a stream (a FIFO, a device) may wait for its reader for ever.
+enum class RecordTarget { file, stream };
+
+// Around a record write to `target`, or around the open that prepares one.
+// Once the gate is closed, begin_record_write does not return: the thread
+// waits for the end of the process.
+void begin_record_write(RecordTarget target);
 void end_record_write();
 
-// Keeps every later record write from beginning, then calls `end` once no
-// record write is in progress.  When the write in progress belongs to the
-// calling thread itself (an event handled in a signal handler that
-// interrupted it), `end` is called by end_record_write instead, right after
-// that record, and this returns.  Async-signal-safe.
+// Keeps every later record write from beginning, then calls `end`.  A write
+// to a file in progress on another thread is waited for, as long as
+// end_bound_seconds at most (a file system that does not answer); a write to a
+// stream is not.  When the write in progress belongs to the calling thread
+// itself (an event handled in a signal handler that interrupted it), `end`
+// runs at once for a stream; for a file it runs right after that record, or
+// at the bound, and this returns.  Async-signal-safe.
 void close_record_gate(void (*end)());
 
 // Lets go of a record write of the calling thread, which will never finish it

@@ -59,7 +59,10 @@ void write_to_stderr(const ReportBuffer& text) {
 // Claims the end for a report that ends the process with `status`.
 void claim_end_for(std::uint32_t status) {
   switch (claim_end()) {
-    case EndClaim::won: return;
+    case EndClaim::won:
+      // A standard error that nobody reads keeps the report, not the process.
+      bound_the_end(status);
+      return;
     // A fault inside this thread's own report or end: end at once with what
     // has been written.
     case EndClaim::already_mine: platform::exit_process(status);

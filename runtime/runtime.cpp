@@ -38,8 +38,7 @@ void start_runtime() {
 void finish_runtime() {
   if (finished.exchange(true)) return;
   unit_table().for_each([](FileUnit& unit) {
-    if (!unit.open) return;
-    unit.open = false;
+    if (!unit.open.exchange(false)) return;
     if (unit.close == nullptr || unit.close(unit) == 0) return;
     // Whoever is ending the process, a unit that cannot be closed ends it with
     // its own report, at once.
@@ -53,6 +52,7 @@ void finish_runtime() {
 
 void end_program(std::uint32_t status) {
   if (claim_end() == EndClaim::lost) wait_to_be_ended();
+  bound_the_end(status);
   finish_runtime();
   platform::exit_process(status);
 }

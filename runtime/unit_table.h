@@ -3,6 +3,8 @@
 // program closes the units.
 #pragma once
 
+#include <atomic>
+
 #include "platform/handles.h"
 
 namespace runtime {
@@ -13,7 +15,8 @@ struct FileUnit {
   int number = 0;
   char file_name[max_file_name + 1] = {};
   platform::Handle handle = platform::invalid_handle;
-  bool open = false;
+  // Read by the thread that ends the program as well as by the unit's owner.
+  std::atomic<bool> open{false};
   // Closes the unit as its owner defines it; returns the system's error code.
   int (*close)(FileUnit& unit) = nullptr;
 };

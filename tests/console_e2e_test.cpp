@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,29 @@ TEST(ConsoleDialogue, LongerExistingFileAsStandardOutputHoldsOnlyTheDialogue) {
   close(out);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(out_path), dialogue_2d);
+}
+
+TEST(ConsoleDialogue, AFileThatMayNotBeCutKeepsItsTailAndTheRunGoesOn) {
+  // A memory file sealed against shrinking stands for every file that
+  // refuses the cut (append-only, or wine's redirected standard output).
+  TempDir dir;
+  const int out = memfd_create("standard output", MFD_ALLOW_SEALING | MFD_CLOEXEC);
+  ASSERT_GE(out, 0);
+  const std::string old(500, '#');
+  ASSERT_EQ(write(out, old.data(), old.size()), static_cast<ssize_t>(old.size()));
+  ASSERT_EQ(fcntl(out, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+  ASSERT_EQ(lseek(out, 0, SEEK_SET), 0);
+  RunOptions options;
+  options.directory = dir.path();
+  options.input = "1\n0\n";
+  options.stdout_fd = out;
+  const RunResult r = run_program(boxwave_2d, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(read_file(dir.file("Result.txt")) == golden("boxwave_2d"));
+  EXPECT_EQ(read_file("/proc/self/fd/" + std::to_string(out)),
+            dialogue_2d + old.substr(dialogue_2d.size()));
+  close(out);
 }
 
 TEST(ConsoleDialogue, ClosedStandardOutputIsAWriteError) {

@@ -6,10 +6,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -33,6 +37,12 @@ const ProbeProgram probe_programs[] = {
     {"without an event thread", THREADLESS_PROBE_BINARY},
 };
 
+const std::string boxwave_1d = test_support::program_command("BOXWAVE_1D_COMMAND", BOXWAVE_1D_BINARY);
+const std::string boxwave_2d = test_support::program_command("BOXWAVE_2D_COMMAND", BOXWAVE_2D_BINARY);
+
+// How long an ending may wait for a record write or for its own report line.
+constexpr int end_bound_ms = 3000;
+
 // Far beyond any prompt answer: only a program that never ends reaches it.
 constexpr int hang_limit_ms = 20000;
 
@@ -51,27 +61,34 @@ struct Ending {
   int status = -1;  // exit status, or the signal that ended it
 };
 
-Probe start_probe(const ProbeProgram& program, const char* mode, const std::string& directory = ".") {
+// Starts `binary` with `argument` (none when null) in `directory`; standard
+// error goes to `error_fd` when one is given, else to a pipe read here.
+Probe start_program(const std::string& binary, const char* argument, const std::string& directory,
+                    int error_fd = -1) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
-    dup2(err[1], 2);
+    dup2(error_fd >= 0 ? error_fd : err[1], 2);
     // What the program finds is the system's default for every signal.
     for (int s : {SIGINT, SIGQUIT, SIGHUP}) signal(s, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    execl(program.binary.c_str(), "fault_probe", mode, static_cast<char*>(nullptr));
+    execl(binary.c_str(), binary.c_str(), argument, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);
   close(out[1]);
   close(err[1]);
   return {pid, in[1], out[0], err[0]};
+}
+
+Probe start_probe(const ProbeProgram& program, const char* mode, const std::string& directory = ".") {
+  return start_program(program.binary, mode, directory);
 }
 
 // Reads `fd` until `until` appears or the end; false when it does not come.
@@ -208,6 +225,124 @@ TEST(ConsoleEvents, RepeatedInterruptsAtThePromptNeverLeaveItAsleep) {
       if (e.hung) break;
     }
   }
+}
+
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+TEST(ConsoleEvents, AnEventEndsAProgramWhoseRecordWriteWaitsForAReaderAtOnce) {
+  // Result.txt is a FIFO whose reader has shrunk its room to one page and
+  // never reads: the program's record write blocks once the page is full.
+  struct Writer {
+    const char* name;
+    std::string binary;
+    const char* argument;
+    std::size_t record_size;
+  };
+  const Writer writers[] = {
+      {"boxwave_1d", boxwave_1d, nullptr, 65},
+      {"boxwave_2d", boxwave_2d, nullptr, 41},
+      {"probe without an event thread", THREADLESS_PROBE_BINARY, "write-records", 41},
+  };
+  constexpr int page = 4096;
+  for (const Writer& writer : writers) {
+    for (const Event& event : events) {
+      SCOPED_TRACE(std::string(writer.name) + ", " + event.name);
+      TempDir dir;
+      const std::string fifo = dir.file("Result.txt");
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+      const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(reader, 0);
+      ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, page), page);
+      const Probe program = start_program(writer.binary, writer.argument, dir.path());
+      ASSERT_GT(program.pid, 0);
+      ASSERT_EQ(write(program.input, "1\n", 2), 2);
+      int queued = 0;
+      for (long long limit = now_ms() + hang_limit_ms;
+           queued + static_cast<int>(writer.record_size) <= page && now_ms() < limit;)
+        if (ioctl(reader, FIONREAD, &queued) != 0 || queued + writer.record_size <= page) usleep(1000);
+      ASSERT_GT(queued + static_cast<int>(writer.record_size), page) << "the FIFO never filled";
+      usleep(200 * 1000);  // the next record write has begun and waits
+      const long long sent = now_ms();
+      kill(program.pid, event.signal);
+      const Ending e = finish(program);
+      expect_event_report(e, event);
+      EXPECT_LT(now_ms() - sent, end_bound_ms) << "the end waited for the blocked write";
+      close(reader);
+    }
+  }
+}
+
+// Waits for `pid` to end, `limit_ms` at most; its exit status, or -1 when it
+// did not end (it is then killed) or ended by a signal.
+int wait_for_exit(pid_t pid, int limit_ms) {
+  for (const long long limit = now_ms() + limit_ms; now_ms() < limit; usleep(10 * 1000)) {
+    int wstatus = 0;
+    if (waitpid(pid, &wstatus, WNOHANG) == pid) return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(ConsoleEvents, AStandardErrorThatNobodyReadsDoesNotKeepAnEndingAlive) {
+  // Standard error is a full pipe that is never read: the report line cannot
+  // be written, and the program still ends with its status.
+  struct Case {
+    const char* name;
+    std::string binary;
+    const char* argument;
+    int signal;  // 0: end of input instead, a severe report
+    int status;
+  };
+  const Case cases[] = {
+      {"break at boxwave_2d's prompt", boxwave_2d, nullptr, SIGQUIT, 1},
+      {"break without an event thread", THREADLESS_PROBE_BINARY, "wait-reading", SIGQUIT, 1},
+      {"end of input at boxwave_2d's prompt", boxwave_2d, nullptr, 0, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int err[2];
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    fcntl(err[1], F_SETFL, O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(err[1], block.data(), block.size()) > 0) {
+    }
+    fcntl(err[1], F_SETFL, 0);
+    TempDir dir;
+    Probe program = start_program(c.binary, c.argument, dir.path(), err[1]);
+    ASSERT_GT(program.pid, 0);
+    if (c.signal != 0) {
+      std::string out;
+      ASSERT_TRUE(read_until(program.output, out, c.argument ? "ready\n" : "?"));
+      kill(program.pid, c.signal);
+    } else {
+      close(program.input);
+      program.input = -1;
+    }
+    EXPECT_EQ(wait_for_exit(program.pid, end_bound_ms + hang_limit_ms), c.status);
+    for (int fd : {program.input, program.output, program.error, err[0], err[1]})
+      if (fd >= 0) close(fd);
+  }
+}
+
+TEST(ConsoleEvents, AnEndingNeverEmptiesTheResultFileItClosed) {
+  // The ending thread is held after closing every unit while the program
+  // opens the result file for its next record.
+  TempDir dir;
+  const Probe program = start_program(ENDING_RACE_PROBE_BINARY, nullptr, dir.path());
+  ASSERT_GT(program.pid, 0);
+  expect_event_report(finish(program), events[0]);
+  std::string expected;
+  for (int i = 0; i < 11; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%12d%12d   1.000000    \r\n", i, i);
+    expected += line;
+  }
+  EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), expected);
 }
 
 TEST(ConsoleEvents, OtherSignalsKeepTheirDefaultAction) {

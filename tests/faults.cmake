@@ -10,6 +10,13 @@ target_include_directories(fault_probe_threadless PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(fault_probe_threadless PRIVATE boxwave_textio)
 target_link_options(fault_probe_threadless PRIVATE -Wl,--wrap=pthread_create)
 
+# A program whose console event thread is held at the end of the process,
+# after every unit was closed, while the program goes on.
+add_executable(ending_race_probe ending_race_probe.cpp)
+target_include_directories(ending_race_probe PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(ending_race_probe PRIVATE boxwave_textio)
+target_link_options(ending_race_probe PRIVATE -Wl,--wrap=_exit)
+
 boxwave_test(traceback_test traceback_test.cpp LIBS boxwave_runtime)
 
 boxwave_test(fault_test END_TO_END fault_test.cpp LIBS boxwave_test_support)
@@ -19,5 +26,7 @@ add_dependencies(fault_test fault_probe)
 boxwave_test(console_event_test END_TO_END console_event_test.cpp LIBS boxwave_test_support)
 target_compile_definitions(console_event_test PRIVATE
   FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>"
-  THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_threadless>")
-add_dependencies(console_event_test fault_probe fault_probe_threadless)
+  THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_threadless>"
+  ENDING_RACE_PROBE_BINARY="$<TARGET_FILE:ending_race_probe>")
+add_dependencies(console_event_test fault_probe fault_probe_threadless ending_race_probe
+  boxwave_1d boxwave_2d)

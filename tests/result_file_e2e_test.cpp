@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -114,6 +115,28 @@ TEST(ResultFile, FileSizeLimitKeepsOnlyCompleteRecords) {
   EXPECT_EQ(o.first_line, "boxwave: " + system_text(SystemError::file_too_large));
   EXPECT_EQ(o.second_line, report(38, "error during write", dir.file("Result.txt")));
   EXPECT_EQ(read_file(dir.file("Result.txt")), golden("boxwave_2d").substr(0, 24 * 41));
+}
+
+TEST(ResultFile, AWriteThatFailsAndCannotBeCutBackIsReportedByTheWritesReason) {
+  if (windows_target()) GTEST_SKIP() << "a Linux memory file is no Windows file";
+  // Result.txt leads to a memory file sealed against shrinking, and the file
+  // size limit stops the third record after 18 of its 41 bytes: the write
+  // fails, and so does cutting its start off again.
+  TempDir dir;
+  const int file = memfd_create("Result.txt", MFD_ALLOW_SEALING | MFD_CLOEXEC);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+  const std::string target = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(file);
+  ASSERT_EQ(symlink(target.c_str(), dir.file("Result.txt").c_str()), 0);
+  Outcome o = run_2d(dir.path(), [] {
+    rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(o.result.status, 38);
+  EXPECT_EQ(o.first_line, "boxwave: " + system_text(SystemError::file_too_large));
+  EXPECT_EQ(o.second_line, report(38, "error during write", dir.file("Result.txt")));
+  EXPECT_EQ(read_file(target).substr(0, 2 * 41), golden("boxwave_2d").substr(0, 2 * 41));
+  close(file);
 }
 
 TEST(ResultFile, LongCurrentDirectoryIsNamedByTheFileNameAlone) {

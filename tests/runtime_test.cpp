@@ -70,29 +70,27 @@ int count_close(FileUnit& unit) {
 }
 int failing_close(FileUnit&) { return EIO; }
 
-FileUnit unit(int number, const char* name, bool open, int (*close)(FileUnit&)) {
-  FileUnit u;
+void set_up(FileUnit& u, int number, const char* name, bool open, int (*close)(FileUnit&)) {
   u.number = number;
   for (int i = 0; name[i] != '\0'; ++i) u.file_name[i] = name[i];
   u.open = open;
   u.close = close;
-  return u;
+  unit_table().enter(u);
 }
 
 [[noreturn]] void finish_twice_then_exit_with_count_of_closes() {
-  static FileUnit a = unit(1, "a", true, count_close), b = unit(-1, "b", true, count_close),
-                  c = unit(-4, "c", false, count_close);
-  unit_table().enter(a);
-  unit_table().enter(b);
-  unit_table().enter(c);
+  static FileUnit a, b, c;
+  set_up(a, 1, "a", true, count_close);
+  set_up(b, -1, "b", true, count_close);
+  set_up(c, -4, "c", false, count_close);
   finish_runtime();
   finish_runtime();
   _exit(closes);
 }
 
 [[noreturn]] void end_with_a_unit_that_cannot_be_closed() {
-  static FileUnit bad = unit(1, "/tmp/Result.txt", true, failing_close);
-  unit_table().enter(bad);
+  static FileUnit bad;
+  set_up(bad, 1, "/tmp/Result.txt", true, failing_close);
   end_program(0);
 }
 
@@ -103,8 +101,8 @@ TEST(Ending, EveryOpenUnitIsClosedOnceAndAFailedCloseIsReported) {
 }
 
 [[noreturn]] void fail_with_a_unit_that_cannot_be_closed() {
-  static FileUnit bad = unit(1, "/tmp/Result.txt", true, failing_close);
-  unit_table().enter(bad);
+  static FileUnit bad;
+  set_up(bad, 1, "/tmp/Result.txt", true, failing_close);
   report_io_failure({-4, "CONIN$", severe(msg::end_of_input), 0});
 }
 

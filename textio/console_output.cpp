@@ -52,7 +52,10 @@ void write_console_text(std::string_view text) {
     if (written.error != 0) fail(written.error);
     if (out.cut_after_first_line) {
       out.cut_after_first_line = false;
-      if (int error = platform::set_end_here(out.unit.handle)) fail(error);
+      // A file that may not be cut (append-only, sealed, or one the system
+      // will not cut through this handle) keeps its old tail after what the
+      // program wrote: nothing is lost, so the dialogue goes on.
+      platform::set_end_here(out.unit.handle);
     }
   } while (done < text.size());
 }

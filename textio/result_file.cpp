@@ -124,14 +124,22 @@ bool still_leads_to_connected_file(const char* name) {
   return probed == connected;
 }
 
+runtime::RecordTarget record_target() {
+  return result.regular ? runtime::RecordTarget::file : runtime::RecordTarget::stream;
+}
+
 }  // namespace
 
 void open_result_file(const char* name, const char* /*mode: always "Replace"*/) {
+  // Behind the gate: once the end has begun, the unit it closed must not be
+  // opened again, which would empty the file of every record written.
+  runtime::begin_record_write(record_target());
   if (result.unit.open) {
-    if (still_leads_to_connected_file(name)) return;
+    if (still_leads_to_connected_file(name)) return runtime::end_record_write();
     if (int error = close_unit(result.unit)) fail(runtime::msg::close_error, error);
   }
   first_open(name);
+  runtime::end_record_write();
 }
 
 std::size_t layout_record(std::initializer_list<ResultValue> values, char* out, std::size_t room) {
@@ -162,7 +170,7 @@ void write_result_record(std::initializer_list<ResultValue> values) {
   if (length > sizeof record) fail(runtime::msg::write_error, 0);
 
   // One write per line; a record is written whole or not at all.
-  runtime::begin_record_write();
+  runtime::begin_record_write(record_target());
   const std::int64_t start = result.position;
   int error = 0;
   for (std::size_t begin = 0; begin < length && error == 0;) {
@@ -178,9 +186,10 @@ void write_result_record(std::initializer_list<ResultValue> values) {
     begin = end;
   }
   if (error != 0 && result.regular) {
-    // The part of the record that reached the file is cut off again; should
-    // even that fail, the report gives the reason the file ends torn.
-    if (int cut = platform::set_end_at(result.unit.handle, start)) error = cut;
+    // The part of the record that reached the file is cut off again.  Should
+    // even that fail, the report still names the write's reason: the write is
+    // what failed first, and the cut would not have been needed without it.
+    platform::set_end_at(result.unit.handle, start);
     result.position = start;
   }
   runtime::end_record_write();

@@ -8,7 +8,7 @@ namespace platform {
 
 void exit_process(std::uint32_t status) { _exit(static_cast<int>(status & 0xFFu)); }
 
-std::uint64_t current_thread_id() { return static_cast<std::uint64_t>(gettid()); }
+std::uint32_t current_thread_id() { return static_cast<std::uint32_t>(gettid()); }
 
 void sleep_forever() { pause(); }
 

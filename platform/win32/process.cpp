@@ -6,7 +6,7 @@ namespace platform {
 
 void exit_process(std::uint32_t status) { ExitProcess(status); }
 
-std::uint64_t current_thread_id() { return GetCurrentThreadId(); }
+std::uint32_t current_thread_id() { return GetCurrentThreadId(); }
 
 void sleep_forever() { Sleep(INFINITE); }
 
