@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/alarm.h"
 #include "platform/console_events.h"
 #include "platform/fault_signals.h"
 #include "platform/fp_control.h"
@@ -29,6 +30,7 @@ void start_runtime() {
   platform::occupy_closed_standard_handles();
   platform::set_fp_environment();
   platform::prepare_process();
+  platform::prepare_alarm();
   platform::prepare_module_table();
   platform::install_fault_handlers(on_processor_exception);
   platform::install_console_event_handler(on_console_event);

@@ -15,10 +15,10 @@ if(NOT Python3_Interpreter_FOUND OR NOT boxwave_plot_check EQUAL 0)
 endif()
 
 set(boxwave_plot_tests ${PROJECT_SOURCE_DIR}/plot/tests/test_boxwave_plot.py)
-foreach(group IN ITEMS ReadTests DrawTests RefuseTests)
+foreach(group IN ITEMS ReadTests DrawTests LevelTests RefuseTests)
   add_test(NAME plot.${group}
     COMMAND ${Python3_EXECUTABLE} -B ${boxwave_plot_tests} ${group})
   set_tests_properties(plot.${group} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;PYTHONDONTWRITEBYTECODE=1")
+    ENVIRONMENT "BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>;PYTHONDONTWRITEBYTECODE=1")
 endforeach()

@@ -16,8 +16,7 @@ void on_alarm(int) {
 
 }  // namespace
 
-void set_alarm(unsigned seconds, void (*action)()) {
-  alarm_action.store(action);
+void prepare_alarm() {
   struct sigaction on {};
   on.sa_handler = on_alarm;
   sigemptyset(&on.sa_mask);
@@ -25,8 +24,13 @@ void set_alarm(unsigned seconds, void (*action)()) {
   on.sa_flags = SA_NODEFER;
   // sigaction fails only for an invalid signal number or handler.
   sigaction(SIGALRM, &on, nullptr);
+}
+
+void set_alarm(unsigned seconds, void (*action)()) {
+  alarm_action.store(action);
   // Unblocked in the calling thread: a thread that ends the process from a
-  // signal handler may be the only one left to take it.
+  // signal handler may be the only one left to take it, and the process may
+  // have been started with it blocked.
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGALRM);

@@ -1,29 +1,50 @@
 #include "platform/alarm.h"
 
 #include <atomic>
+#include <cstdint>
 
 #include <windows.h>
+
+// A thread of its own, started with the program, sleeps until the alarm is
+// due.  Starting it only when the alarm is set, at the end of the program,
+// would race the thread's start against the end of the process.
 
 namespace platform {
 namespace {
 
 constinit std::atomic<void (*)()> alarm_action{nullptr};
-constinit std::atomic<HANDLE> alarm_timer{nullptr};
+constinit std::atomic<std::uint64_t> due_ms{0};  // 0: not set
+HANDLE alarm_set = nullptr;
 
-void CALLBACK on_alarm(void*, BOOLEAN) {
-  if (void (*action)() = alarm_action.load()) action();
+DWORD WINAPI keep_alarm(void*) {
+  for (;;) {
+    const std::uint64_t due = due_ms.load();
+    const std::uint64_t now = GetTickCount64();
+    if (due != 0 && now >= due) {
+      // Rung once, unless it was set again meanwhile.
+      std::uint64_t rung = due;
+      due_ms.compare_exchange_strong(rung, 0);
+      if (void (*action)() = alarm_action.load()) action();
+      continue;
+    }
+    WaitForSingleObject(alarm_set, due == 0 ? INFINITE : static_cast<DWORD>(due - now));
+  }
 }
 
 }  // namespace
 
+void prepare_alarm() {
+  if (alarm_set != nullptr) return;
+  alarm_set = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (alarm_set == nullptr) return;
+  // Without the thread the alarm never rings: the end then goes as it can.
+  if (HANDLE thread = CreateThread(nullptr, 0, keep_alarm, nullptr, 0, nullptr)) CloseHandle(thread);
+}
+
 void set_alarm(unsigned seconds, void (*action)()) {
   alarm_action.store(action);
-  HANDLE timer = nullptr;
-  if (!CreateTimerQueueTimer(&timer, nullptr, on_alarm, nullptr, seconds * 1000u, 0,
-                             WT_EXECUTEONLYONCE))
-    return;
-  // The earlier timer is cancelled without waiting for a callback it runs.
-  if (HANDLE earlier = alarm_timer.exchange(timer)) DeleteTimerQueueTimer(nullptr, earlier, nullptr);
+  due_ms.store(GetTickCount64() + seconds * 1000ull);
+  if (alarm_set != nullptr) SetEvent(alarm_set);
 }
 
 }  // namespace platform

@@ -30,9 +30,9 @@ def _arguments(argv):
     parser.add_argument("-o", "--output", metavar="PICTURE",
                         help="picture to write, ending in .png or .svg (PNG without a suffix; "
                              "default: the result file's name with .png, next to it)")
-    parser.add_argument("-n", "--level", type=int, default=1,
+    parser.add_argument("-n", "--level", type=int,
                         help="energy level of a 2D run, for the reference sin(nπx)·sin(nπy) "
-                             "(default: 1)")
+                             "(default: the level found in the records)")
     arguments = parser.parse_args(argv)
     if arguments.level == 0:
         parser.error("the level must not be 0")
@@ -93,22 +93,25 @@ def run(arguments):
     import matplotlib
     matplotlib.rcParams["svg.hashsalt"] = PROGRAM  # the same picture gives the same file
     if isinstance(result, Sweep):
-        figure = figures.sweep_figure(result)
+        figure, level = figures.sweep_figure(result), None
     else:
-        figure = figures.grid_figure(result, abs(arguments.level))
+        from .level import find_level, given_level  # numpy: present, as figures imported
+        level = (find_level(result.re_psi) if arguments.level is None
+                 else given_level(arguments.level, result.re_psi))
+        figure = figures.grid_figure(result, level)
     try:
         write_picture(figure, output, fmt)
     except OSError as error:
         raise Refusal(f"{output}: cannot write the picture: {error.strerror or error}") from None
-    return output
+    return output, level
 
 
 def main(argv=None):
     arguments = _arguments(sys.argv[1:] if argv is None else argv)
     try:
-        output = run(arguments)
+        output, level = run(arguments)
     except Refusal as refusal:
         print(f"{PROGRAM}: {refusal}", file=sys.stderr)
         return 1
-    print(f"{PROGRAM}: wrote {output}")
+    print(f"{PROGRAM}: wrote {output}" + (f" ({level.summary()})" if level else ""))
     return 0

@@ -9,6 +9,9 @@ matplotlib.use("Agg")
 import numpy as np  # noqa: E402  (after the backend is chosen)
 from matplotlib import colormaps  # noqa: E402
 from matplotlib.figure import Figure  # noqa: E402
+from matplotlib.ticker import NullFormatter, ScalarFormatter  # noqa: E402
+
+from .level import mode, same_nodes  # noqa: E402
 
 CENTRE_NODE = 10   # x = 0.5 in the 1D sweep
 
@@ -27,10 +30,25 @@ def _title(figure, text, left_out):
     figure.suptitle(text)
 
 
-def _density_axis(axis):
-    # Linear near 0 so the walls show, logarithmic above 1 where the
-    # explicit scheme grows by orders of magnitude.
-    axis.set_yscale("symlog", linthresh=1.0)
+# A density axis goes logarithmic when its largest value is more than a decade
+# above the median: on a linear axis from 0 most profiles would then lie in
+# its lowest tenth, flattened.  Level 1 reaches 232 by 1.05 T (the uniform
+# start feeds the short waves that the explicit steps amplify); the others
+# stay within a few times 1, the start.
+LOG_AXIS_SPAN = 10
+
+
+def _density_axis(axis, values):
+    positive = values[np.isfinite(values) & (values > 0)]
+    if positive.size and positive.max() > LOG_AXIS_SPAN * np.median(positive):
+        # Logarithmic down to the decade below the smallest density, linear
+        # below that, so the walls (density 0) stay on the axis, at its foot.
+        floor = 10.0 ** math.floor(math.log10(positive.min()))
+        axis.set_yscale("symlog", linthresh=floor, linscale=0.5)
+        axis.set_ylim(0, 10.0 ** math.ceil(math.log10(positive.max())))
+        axis.yaxis.set_minor_formatter(NullFormatter())
+    else:
+        axis.set_ylim(bottom=0)
     axis.grid(True, which="major", alpha=0.3)
 
 
@@ -48,8 +66,7 @@ def sweep_figure(sweep):
     profiles.set_ylabel("|ψ|²")
     profiles.set_xlim(0, 1)
     profiles.set_title("density at the end of each run")
-    _density_axis(profiles)
-    profiles.set_ylim(bottom=0)
+    _density_axis(profiles, density)
     profiles.legend(title="t/T", loc="upper left", bbox_to_anchor=(1.01, 1),
                     fontsize=8, title_fontsize=9, frameon=False)
 
@@ -57,10 +74,10 @@ def sweep_figure(sweep):
     centre.set_xlabel("t/T")
     centre.set_ylabel("|ψ(0.5)|²")
     centre.set_title("density at x = 0.5")
-    _density_axis(centre)
-    centre.set_ylim(bottom=0)
+    _density_axis(centre, density[:, CENTRE_NODE])
 
-    _title(figure, "boxwave_1d: uniform start, explicit steps", left_out)
+    _title(figure, "boxwave_1d: runs from the uniform start ψ = 1 to t = 0.05 T, 0.15 T, …, "
+                   "1.05 T (T: the period of the level)", left_out)
     return figure
 
 
@@ -83,38 +100,66 @@ def _heat_map(figure, axis, values, label, colour_map, limits):
                         extent=(-half, 1 + half, -half, 1 + half), interpolation="nearest")
     axis.set_xlabel("x")
     axis.set_ylabel("y")
-    figure.colorbar(image, ax=axis, label=label, shrink=0.9)
+    bar = figure.colorbar(image, ax=axis, label=label, shrink=0.9)
+    # Whole numbers on the scale: an offset ("1e-6 - 6.28e-1") reads as a puzzle.
+    bar.formatter = ScalarFormatter(useOffset=False)
+    bar.update_ticks()
 
 
-def reference_is_zero(level, i, j, n):
-    """sin(level π i/n) sin(level π j/n) vanishes exactly on these nodes."""
-    return (level * i) % n == 0 or (level * j) % n == 0
+def _shape(level):
+    return "sin(πx)·sin(πy)" if level == 1 else f"sin({level}πx)·sin({level}πy)"
 
 
-def grid_figure(grid, level=1):
+def _grid_title(level):
+    text = f"boxwave_2d: {level.summary()}"
+    if level.found and level.n is not None:
+        others = ", ".join(str(m) for m in same_nodes(level.n))
+        text += f"\n(or {others}, …: the 11 × 11 nodes cannot tell these levels apart)"
+    return text
+
+
+def _no_reference(axis):
+    axis.set_axis_off()
+    axis.text(0.5, 0.5, "No reference drawn:\n"
+                        "no mode sin(nπx)·sin(nπy), n = 1, …, 9,\n"
+                        "fits the records.\n\n"
+                        "Levels 0, 10, 20, … leave only NaN\n"
+                        "or rounding noise on these nodes.",
+              ha="center", va="center", transform=axis.transAxes)
+
+
+def grid_figure(grid, level):
+    """Re ψ, and its relative difference from the mode of the level (a level.Level)."""
     re_psi, left_out = _finite(grid.re_psi)
-    n = re_psi.shape[0] - 1
-    nodes = np.arange(n + 1)
-    reference = np.outer(np.sin(level * math.pi * nodes / n), np.sin(level * math.pi * nodes / n))
-    walls = np.array([[reference_is_zero(level, i, j, n) for j in nodes] for i in nodes])
-    with np.errstate(divide="ignore", invalid="ignore"):
-        relative = (re_psi - reference) / reference
-
-    figure = Figure(figsize=(10.5, 4.6), layout="constrained")
+    figure = Figure(figsize=(10.5, 4.8), layout="constrained")
+    figure.get_layout_engine().set(h_pad=0.1)  # the titles of two and three lines apart
     left, right = figure.subplots(1, 2)
-    # Re psi on a diverging map centred on 0 (levels above 1 have negative lobes);
-    # the relative difference on its own range, since it barely varies.
-    re_psi = np.ma.masked_invalid(re_psi)
-    low, high = _finite_range(re_psi)
+    # Re psi on a diverging map centred on 0 (levels above 1 have negative lobes).
+    shown = np.ma.masked_invalid(re_psi)
+    low, high = _finite_range(shown)
     limit = max(abs(low), abs(high))
-    _heat_map(figure, left, re_psi, "Re ψ", "RdBu_r", (-limit, limit))
+    _heat_map(figure, left, shown, "Re ψ", "RdBu_r", (-limit, limit))
     left.set_title("Re ψ after one period")
-    relative = np.ma.masked_where(walls | ~np.isfinite(relative), relative)
-    _heat_map(figure, right, relative, "(Re ψ − ref) / ref", "viridis", _finite_range(relative))
-    shape = "sin(πx)·sin(πy)" if level == 1 else f"sin({level}πx)·sin({level}πy)"
-    mean = f"mean {relative.mean():.3g}" if relative.count() else "no finite values"
-    right.set_title(f"relative difference from ref = {shape}\n{mean}, blank where ref = 0",
-                    fontsize=10)
 
-    _title(figure, f"boxwave_2d: {n + 1} × {n + 1} nodes, eigenstate start", left_out)
+    if level.n is None:
+        _no_reference(right)
+    else:
+        reference = mode(level.n)
+        with np.errstate(divide="ignore", invalid="ignore"):
+            relative = (re_psi - reference) / reference
+        # On its own range, since it barely varies across the nodes.
+        relative = np.ma.masked_where((reference == 0) | ~np.isfinite(relative), relative)
+        _heat_map(figure, right, relative, "(Re ψ − ref) / ref", "viridis",
+                  _finite_range(relative))
+        if not relative.count():
+            mean = "no finite values"
+        elif level.fits:
+            mean = f"mean {relative.mean():.4g}: Re ψ ≈ {1 + relative.mean():.4g} × ref"
+        else:
+            mean = f"mean {relative.mean():.4g}: Re ψ is not of this shape"
+        mean = mean.replace("-", "−")
+        right.set_title(f"relative difference from ref = {_shape(level.n)}\n"
+                        f"{mean}\n(blank where ref = 0)", fontsize=10)
+
+    _title(figure, _grid_title(level), left_out)
     return figure

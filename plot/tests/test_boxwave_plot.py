@@ -1,4 +1,5 @@
-"""boxwave-plot end to end: it draws both layouts and refuses what is not a result file."""
+"""boxwave-plot end to end: it draws both layouts, finds the level of a 2D run,
+and refuses what is not a result file."""
 
 import os
 import shutil
@@ -15,9 +16,13 @@ PYTHON = sys.executable
 GOLDEN = Path(os.environ.get("BOXWAVE_GOLDEN_DIR", PLOT_DIR.parent / "tests" / "golden"))
 GOLDEN_1D = GOLDEN / "boxwave_1d.level1.Result.txt"
 GOLDEN_2D = GOLDEN / "boxwave_2d.level1.Result.txt"
+# The program that writes the 2D files of other levels (CTest passes the build's).
+BOXWAVE_2D = os.environ.get("BOXWAVE_2D_BINARY")
 
 sys.path.insert(0, str(PLOT_DIR))
-from boxwave_plot.result_file import parse  # noqa: E402
+from boxwave_plot.figures import sweep_figure  # noqa: E402
+from boxwave_plot.level import find_level  # noqa: E402
+from boxwave_plot.result_file import Sweep, parse  # noqa: E402
 from matplotlib.image import imread  # noqa: E402
 
 
@@ -87,6 +92,23 @@ class DrawTests(Workspace):
         self.assertIn(b"<svg", svg[:1000])
         self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["grid.png", "grid.svg"])
 
+    def test_density_axis_by_span(self):
+        # Level 1 climbs to 232 by 1.05 T: decades, each labelled.  The same
+        # sweep held below 3 reads on a linear axis from 0.
+        golden = parse(GOLDEN_1D.read_bytes())
+        held = Sweep(golden.times, golden.x, [[min(d, 3.0) for d in run] for run in golden.density])
+        for case, sweep, scale, labelled in (("wide", golden, "symlog", {0, 0.01, 1, 10, 100}),
+                                             ("moderate", held, "linear", {0, 1, 2, 3})):
+            with self.subTest(case):
+                figure = sweep_figure(sweep)
+                figure.draw_without_rendering()
+                for axis in figure.axes[:2]:
+                    self.assertEqual(axis.get_yscale(), scale)
+                profiles = figure.axes[0]
+                ticks = {round(label.get_position()[1], 6) for label in profiles.get_yticklabels()
+                         if label.get_text() and profiles.get_ylim()[0] <= label.get_position()[1]}
+                self.assertLessEqual(labelled, ticks)
+
 
 def refusals():
     sweep, grid = lines_of(GOLDEN_1D), lines_of(GOLDEN_2D)
@@ -114,6 +136,40 @@ def refusals():
          "last line is torn: 25 characters where a record has 63"),
         ("picture name", joined(grid), ["-o", "grid.pdf"], "must end in .png or .svg"),
     ]
+
+
+@unittest.skipUnless(BOXWAVE_2D, "BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
+class LevelTests(Workspace):
+    def run_2d(self, level):
+        """Result.txt of a boxwave_2d run of that level, in a directory of its own."""
+        directory = self.dir / f"level{level}"
+        directory.mkdir()
+        done = subprocess.run([BOXWAVE_2D], input=f"{level}\n0\n", cwd=directory,
+                              capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return directory / "Result.txt"
+
+    def test_level_found_in_the_records(self):
+        # On 10 x 10 intervals level 11 has the nodes of 9 and -3 those of 3;
+        # 10 leaves rounding noise and 0 NaN.
+        cases = [(n, n) for n in range(1, 10)] + [(11, 9), (-3, 3), (10, None), (0, None)]
+        for level, found in cases:
+            with self.subTest(level=level):
+                grid = parse(self.run_2d(level).read_bytes())
+                self.assertEqual(find_level(grid.re_psi).n, found)
+
+    def test_the_command_names_the_level_drawn(self):
+        level2, level0 = self.run_2d(2), self.run_2d(0)
+        for file, extra, named in (
+                (level2, [], "(level 2, found in the records)"),
+                (level2, ["-n", "-1"], "(level 1, given with -n; the records fit level 2)"),
+                (level2, ["-n", "22"], "(level 22, given with -n)"),
+                (level0, [], "(no level found: every value inside the walls is NaN or infinite)")):
+            with self.subTest(file=file.parent.name, extra=extra):
+                done = self.run_plot(str(file), "-o", "grid.png", *extra)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stdout, f"boxwave-plot: wrote grid.png {named}\n")
+                self.assertTrue((self.dir / "grid.png").stat().st_size)
 
 
 class RefuseTests(Workspace):
