@@ -8,6 +8,7 @@ constexpr const char not_found[] = "no text for this report code";
 // No default: a number of the list without its text is a warning.
 const char* text_of(msg::Number number) {
   switch (number) {
+    case msg::none: return nullptr;
     case msg::file_access_denied: return "permission to access the file denied, unit %u, file %f";
     case msg::no_memory_for_line: return "no memory for a longer input line, unit %u, file %f";
     case msg::end_of_input: return "end of input while a value was expected, unit %u, file %f";

@@ -110,7 +110,7 @@ void issue_report(ReportCode code, const ReportArgs& args) {
   end_program(code.value);
 }
 
-void issue_severe_report(std::uint32_t number, const ReportArgs& args) {
+void issue_severe_report(msg::Number number, const ReportArgs& args) {
   issue_report(severe(number), args);
   platform::exit_process(severe(number).value);  // not reached
 }

@@ -21,7 +21,7 @@ struct ReportArgs {
 // ends the process with the code as status, without returning.
 // Async-signal-safe.
 void issue_report(ReportCode code, const ReportArgs& args = {});
-[[noreturn]] void issue_severe_report(std::uint32_t number, const ReportArgs& args = {});
+[[noreturn]] void issue_severe_report(msg::Number number, const ReportArgs& args = {});
 
 // Composes the report for `code` (with the traceback for the severe class) and
 // writes it to standard error; nothing else.  For a caller that holds the end.

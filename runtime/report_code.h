@@ -16,17 +16,14 @@ struct ReportCode {
   friend constexpr bool operator==(ReportCode, ReportCode) = default;
 };
 
-constexpr ReportCode make_code(Severity severity, std::uint32_t number) {
-  return ReportCode{(static_cast<std::uint32_t>(severity) << 30) | (number & 0xFFFFu)};
-}
-constexpr ReportCode severe(std::uint32_t number) { return make_code(Severity::severe, number); }
-
 // Message numbers the programs can meet: the one list from which the texts
 // (message_catalogue.cpp) and the processor exceptions' reports are made.  A
 // switch over `msg::Number` without a default names every number, so that a
-// number without a text is a compile-time warning.
+// number without a text is a compile-time warning.  Scoped, so that a message
+// number never passes for a system error code or a count.
 namespace msg {
-enum Number : std::uint16_t {
+enum class Number : std::uint16_t {
+  none = 0,  // no failure
   file_access_denied = 9,
   no_memory_for_line = 22,
   end_of_input = 24,
@@ -57,6 +54,12 @@ enum Number : std::uint16_t {
   level_zero = 180,
   console_event = 200,
 };
+using enum Number;
 }  // namespace msg
+
+constexpr ReportCode make_code(Severity severity, msg::Number number) {
+  return ReportCode{(static_cast<std::uint32_t>(severity) << 30) | static_cast<std::uint32_t>(number)};
+}
+constexpr ReportCode severe(msg::Number number) { return make_code(Severity::severe, number); }
 
 }  // namespace runtime

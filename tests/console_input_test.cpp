@@ -134,7 +134,7 @@ TEST(FetchLine, FromADiskFileOrAPipeEachLineAloneAndAFileStandsAfterIt) {
       LineFetcher fetcher(in.get());
       std::string_view line;
       for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        ASSERT_EQ(fetcher.fetch(line), 0);
+        ASSERT_EQ(fetcher.fetch(line), msg::none);
         EXPECT_EQ(line, c.lines[i]);
         if (source.kind == HandleKind::disk) {
           EXPECT_EQ(lseek(in.get(), 0, SEEK_CUR), ends[i]);
@@ -151,7 +151,7 @@ TEST(FetchLine, APipeIsNotReadBeyondTheLine) {
   Fd in = pipe_holding("12\n34\nrest");
   LineFetcher fetcher(in.get());
   std::string_view line;
-  ASSERT_EQ(fetcher.fetch(line), 0);
+  ASSERT_EQ(fetcher.fetch(line), msg::none);
   EXPECT_EQ(line, "12");
   EXPECT_EQ(read_rest(in.get()), "34\nrest");
 }
@@ -170,14 +170,14 @@ TEST(FetchLine, FromATerminalOneTypedLinePerRead) {
   LineFetcher fetcher(slave);
   std::string_view line;
   write_fully(master, "42\n 17 \r\n");
-  ASSERT_EQ(fetcher.fetch(line), 0);
+  ASSERT_EQ(fetcher.fetch(line), msg::none);
   EXPECT_EQ(line, "42");
   EXPECT_EQ(fetcher.held_over(), 0u);  // the terminal gave one line only
-  ASSERT_EQ(fetcher.fetch(line), 0);
+  ASSERT_EQ(fetcher.fetch(line), msg::none);
   EXPECT_EQ(line, " 17 ");
 
   write_fully(master, "abc\x04");  // Ctrl+D after some characters ends the line
-  ASSERT_EQ(fetcher.fetch(line), 0);
+  ASSERT_EQ(fetcher.fetch(line), msg::none);
   EXPECT_EQ(line, "abc");
 
   write_fully(master, "\x1A\n");
@@ -253,8 +253,9 @@ class ScriptedFetch : public testing::Test {
 
   // The next line, or the code its fetch failed with.
   std::string next_line() {
-    const int failure = fetcher.fetch(line);
-    return failure == 0 ? std::string(line) : "failure " + std::to_string(failure);
+    const msg::Number failure = fetcher.fetch(line);
+    return failure == msg::none ? std::string(line)
+                                : "failure " + std::to_string(static_cast<int>(failure));
   }
 
   Script s;
@@ -284,7 +285,7 @@ TEST_F(ScriptedFetch, BytesHeldOverSupplyTheNextLines) {
 TEST_F(ScriptedFetch, TheWayOfReadingFollowsTheKindAtEachFetch) {
   s.kind = HandleKind::other;
   s.steps = {{"ab\ncd\nef\n"}};
-  ASSERT_EQ(fetcher.fetch(line), 0);
+  ASSERT_EQ(fetcher.fetch(line), msg::none);
   EXPECT_EQ(s.asked, (std::vector<std::size_t>{1, 1, 1}));
   s.kind = HandleKind::disk;
   EXPECT_EQ(next_line(), "cd");
@@ -313,7 +314,7 @@ TEST_F(ScriptedFetch, InterruptedReadIsRepeated) {
 TEST_F(ScriptedFetch, FailedReadsAndTheirCodes) {
   struct Case {
     int error;
-    int failure;
+    msg::Number failure;
   };
   for (const Case c : {Case{EIO, msg::read_error}, Case{EBADF, msg::read_error},
                        Case{EPIPE, msg::end_of_input}, Case{ECONNRESET, msg::end_of_input}}) {
@@ -392,7 +393,7 @@ TEST(ConsoleRead, TheLastLineNeedsNoLineEnd) {
         final_reply_read();
         _exit(101);
       },
-      testing::ExitedWithCode(msg::end_of_input), "severe \\(24\\)");
+      testing::ExitedWithCode(24), "severe \\(24\\)");
 }
 
 TEST(ConsoleRead, APipeKeepsWhatFollowsTheReply) {
@@ -413,7 +414,7 @@ TEST(ConsoleRead, ReadErrorReportsTheSystemText) {
         final_reply_read();
         _exit(101);
       },
-      testing::ExitedWithCode(msg::read_error),
+      testing::ExitedWithCode(39),
       "Is a directory.*severe \\(39\\).*unit -4, file CONIN\\$");
 }
 

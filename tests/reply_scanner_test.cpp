@@ -17,31 +17,31 @@ namespace {
 namespace msg = runtime::msg;
 using textio::LineSource;
 
-constexpr int ok = 0;
-constexpr int syntax = msg::reply_syntax;
-constexpr int conversion = msg::reply_conversion;
-constexpr int end_of_input = msg::end_of_input;
+constexpr msg::Number ok = msg::none;
+constexpr msg::Number syntax = msg::reply_syntax;
+constexpr msg::Number conversion = msg::reply_conversion;
+constexpr msg::Number end_of_input = msg::end_of_input;
 
 // Lines as typed, then the end of input (or another failure).
 class Lines final : public LineSource {
  public:
-  explicit Lines(std::vector<std::string> lines, int at_end = end_of_input)
+  explicit Lines(std::vector<std::string> lines, msg::Number at_end = end_of_input)
       : lines_(std::move(lines)), at_end_(at_end) {}
 
-  int fetch(std::string_view& line) override {
+  msg::Number fetch(std::string_view& line) override {
     if (next_ == lines_.size()) {
       ++fetches_past_end_;
       return at_end_;
     }
     line = lines_[next_++];
-    return 0;
+    return msg::none;
   }
   std::size_t used() const { return next_; }
   int fetches_past_end() const { return fetches_past_end_; }
 
  private:
   std::vector<std::string> lines_;
-  int at_end_;
+  msg::Number at_end_;
   std::size_t next_ = 0;
   int fetches_past_end_ = 0;
 };
@@ -71,8 +71,8 @@ constexpr std::int32_t kept = 424242;  // stands for "the target keeps its value
 
 struct LevelCase {
   std::vector<std::string> lines;
-  int failure;
-  std::int32_t value;  // when failure is 0
+  msg::Number failure;
+  std::int32_t value;  // when there is no failure
 };
 
 void check_level(const std::vector<LevelCase>& cases) {
@@ -258,8 +258,8 @@ TEST(QuotedText, LengthLimitAndEnd) {
 
 struct FinalCase {
   std::vector<std::string> lines;
-  int failure;
-  double value;  // when failure is 0; compared bit for bit
+  msg::Number failure;
+  double value;  // when there is no failure; compared bit for bit
 };
 
 constexpr double kept_real = 424242.5;

@@ -45,10 +45,11 @@ TEST(FloatingPointEnvironment, IsSetExplicitlyAndKeepsSubnormals) {
 }
 
 TEST(Reports, NonSevereReportsReturnAndUnknownCodesGetTheNotFoundText) {
+  // Codes outside the list are made by hand: the list has no number 5 or 7.
   testing::internal::CaptureStderr();
-  issue_report(make_code(Severity::info, 5));
-  issue_report(make_code(Severity::none, 7));
-  issue_report(make_code(Severity::error, 200), {.event_name = "interrupt"});
+  issue_report(ReportCode{0x40000000u + 5});
+  issue_report(ReportCode{7});
+  issue_report(make_code(Severity::error, msg::console_event), {.event_name = "interrupt"});
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "boxwave: info (5): no text for this report code\n"
             "boxwave (7): no text for this report code\n"

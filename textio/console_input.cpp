@@ -28,22 +28,23 @@ InputUnit& input_unit_in_use() {
   return input;
 }
 
-[[noreturn]] void fail(const InputUnit& in, int number) {
-  runtime::report_io_failure({in.unit.number, in.unit.file_name,
-                              runtime::severe(static_cast<std::uint32_t>(number)),
-                              in.lines.system_error()});
+[[noreturn]] void fail(const InputUnit& in, runtime::msg::Number number) {
+  runtime::report_io_failure(
+      {in.unit.number, in.unit.file_name, runtime::severe(number), in.lines.system_error()});
 }
 
 }  // namespace
 
 void read_console_integer(std::int32_t& target) {
   InputUnit& in = input_unit_in_use();
-  if (int failure = read_integer_reply(in.lines, target)) fail(in, failure);
+  if (auto failure = read_integer_reply(in.lines, target); failure != runtime::msg::none)
+    fail(in, failure);
 }
 
 void read_console_real(double& target) {
   InputUnit& in = input_unit_in_use();
-  if (int failure = read_real_reply(in.lines, target)) fail(in, failure);
+  if (auto failure = read_real_reply(in.lines, target); failure != runtime::msg::none)
+    fail(in, failure);
 }
 
 }  // namespace textio

@@ -21,7 +21,7 @@ bool LineFetcher::grow() {
   return true;
 }
 
-int LineFetcher::fetch(std::string_view& line) {
+msg::Number LineFetcher::fetch(std::string_view& line) {
   system_error_ = 0;
   if (buffer_ == nullptr && !grow()) return msg::no_memory_for_line;
 
@@ -90,7 +90,7 @@ int LineFetcher::fetch(std::string_view& line) {
   if (line_end > 0 && buffer_[line_end - 1] == '\r') --line_end;
   if (line_end == 1 && buffer_[0] == '\x1A') return msg::end_of_input;
   line = std::string_view(buffer_, line_end);
-  return 0;
+  return msg::none;
 }
 
 }  // namespace textio

@@ -39,10 +39,10 @@ class LineFetcher final : public LineSource {
   void attach(platform::Handle handle) { handle_ = handle; }
 
   // The next line, without its line end and without one carriage return
-  // before it.  Returns 0, or end_of_input (a read of nothing, a line of
+  // before it.  Returns msg::none, or end_of_input (a read of nothing, a line of
   // exactly the byte 1A hex, or a read the system ended that way),
   // read_error, or no_memory_for_line.
-  int fetch(std::string_view& line) override;
+  runtime::msg::Number fetch(std::string_view& line) override;
 
   // The system's code recorded by the last fetch, 0 when it recorded none.
   int system_error() const { return system_error_; }

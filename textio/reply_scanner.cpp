@@ -10,8 +10,10 @@
 namespace textio {
 namespace {
 
-constexpr int syntax_failure = runtime::msg::reply_syntax;
-constexpr int conversion_failure = runtime::msg::reply_conversion;
+using Failure = runtime::msg::Number;
+constexpr Failure no_failure = runtime::msg::none;
+constexpr Failure syntax_failure = runtime::msg::reply_syntax;
+constexpr Failure conversion_failure = runtime::msg::reply_conversion;
 
 constexpr std::size_t max_text_length = 2049;  // characters of a quoted text
 
@@ -20,7 +22,7 @@ class Cursor {
  public:
   explicit Cursor(LineSource& source) : source_(source) {}
 
-  int next_line() {
+  Failure next_line() {
     line_ = {};
     pos_ = 0;
     return source_.fetch(line_);
@@ -53,11 +55,11 @@ bool ends_number(int c) {
 
 // Passes over blanks and tabs, and over the ends of lines: empty lines only
 // make the reader wait for the next one.
-int skip_blanks(Cursor& in) {
+Failure skip_blanks(Cursor& in) {
   for (;;) {
     while (is_blank(in.peek())) in.advance();
-    if (!in.at_end()) return 0;
-    if (int failure = in.next_line()) return failure;
+    if (!in.at_end()) return no_failure;
+    if (Failure failure = in.next_line(); failure != no_failure) return failure;
   }
 }
 
@@ -67,7 +69,7 @@ enum class Form { null_value, slash, number, logical, quoted_text };
 enum class Place { reply, after_repeat, in_pair };
 
 struct Value {
-  int failure = 0;
+  Failure failure = no_failure;
   Form form = Form::null_value;
   bool truth = false;           // a logical
   std::string_view token;       // a number: its characters on the current line
@@ -75,7 +77,7 @@ struct Value {
   bool in_pair = false;         // a number opening a parenthesised pair
 };
 
-Value failed(int failure) {
+Value failed(Failure failure) {
   Value v;
   v.failure = failure;
   return v;
@@ -209,7 +211,7 @@ bool truncated_value(std::string_view token, std::int32_t& out) {
 
 // The number token at the read position, checked character by character with
 // the need-digit and sign-seen marks.
-int scan_number(Cursor& in, std::string_view& token, bool& real_form) {
+Failure scan_number(Cursor& in, std::string_view& token, bool& real_form) {
   const std::size_t start = in.pos();
   bool need_digit = true;
   bool sign_seen = false;
@@ -234,7 +236,7 @@ int scan_number(Cursor& in, std::string_view& token, bool& real_form) {
   if (need_digit) return syntax_failure;
   token = in.since(start);
   real_form = period || letter;
-  return 0;
+  return no_failure;
 }
 
 Value classify(Cursor& in, Place place);
@@ -242,7 +244,7 @@ Value classify(Cursor& in, Place place);
 Value number(Cursor& in, Place place) {
   Value v = of_form(Form::number);
   v.in_pair = place == Place::in_pair;
-  if (int failure = scan_number(in, v.token, v.real_form)) return failed(failure);
+  if (Failure failure = scan_number(in, v.token, v.real_form); failure != no_failure) return failed(failure);
   if (in.peek() != '*') return v;
 
   // A repeat count: it has to be an integer, and otherwise it only tells
@@ -270,7 +272,7 @@ Value quoted_text(Cursor& in) {
   std::size_t length = 0;
   for (;;) {
     if (in.at_end()) {
-      if (int failure = in.next_line()) return failed(failure);
+      if (Failure failure = in.next_line(); failure != no_failure) return failed(failure);
       continue;
     }
     const int c = in.peek();
@@ -285,7 +287,7 @@ Value quoted_text(Cursor& in) {
 
 Value pair(Cursor& in) {
   in.advance();
-  if (int failure = skip_blanks(in)) return failed(failure);
+  if (Failure failure = skip_blanks(in); failure != no_failure) return failed(failure);
   return classify(in, Place::in_pair);
 }
 
@@ -303,7 +305,7 @@ Value classify(Cursor& in, Place place) {
 }
 
 Value scan_value(Cursor& in) {
-  if (int failure = skip_blanks(in)) return failed(failure);
+  if (Failure failure = skip_blanks(in); failure != no_failure) return failed(failure);
   return classify(in, Place::reply);
 }
 
@@ -331,61 +333,61 @@ bool skip_second_number(Cursor& in) {
 
 // What a real target demands after the first number of a pair: a comma, a
 // second number and the closing parenthesis, blanks and line ends between.
-int close_pair(Cursor& in) {
-  if (int failure = skip_blanks(in)) return failure;
+Failure close_pair(Cursor& in) {
+  if (Failure failure = skip_blanks(in); failure != no_failure) return failure;
   if (in.peek() != ',') return syntax_failure;
   in.advance();
-  if (int failure = skip_blanks(in)) return failure;
+  if (Failure failure = skip_blanks(in); failure != no_failure) return failure;
   if (!skip_second_number(in)) return syntax_failure;
-  if (int failure = skip_blanks(in)) return failure;
-  return in.peek() == ')' ? 0 : syntax_failure;
+  if (Failure failure = skip_blanks(in); failure != no_failure) return failure;
+  return in.peek() == ')' ? no_failure : syntax_failure;
 }
 
 // One reply: a fresh line, one value, and, when the value is a number, its
-// conversion by `convert`, which returns 0 or the failure.
+// conversion by `convert`, which returns the failure or none.
 template <typename Target, typename Convert>
-int read_reply(LineSource& source, Target& target, Convert convert) {
+Failure read_reply(LineSource& source, Target& target, Convert convert) {
   Cursor in(source);
-  if (int failure = in.next_line()) return failure;
+  if (Failure failure = in.next_line(); failure != no_failure) return failure;
   const Value v = scan_value(in);
-  if (v.failure != 0) return v.failure;
+  if (v.failure != no_failure) return v.failure;
   switch (v.form) {
     case Form::null_value:
     case Form::slash:
-      return 0;
+      return no_failure;
     case Form::logical:
       target = v.truth ? Target(-1) : Target(0);
-      return 0;
+      return no_failure;
     case Form::quoted_text:
       return conversion_failure;
     case Form::number:
       break;
   }
   Target value = 0;
-  if (int failure = convert(in, v, value)) return failure;
+  if (Failure failure = convert(in, v, value); failure != no_failure) return failure;
   target = value;
-  return 0;
+  return no_failure;
 }
 
 }  // namespace
 
-int read_integer_reply(LineSource& source, std::int32_t& target) {
+runtime::msg::Number read_integer_reply(LineSource& source, std::int32_t& target) {
   return read_reply(source, target, [](Cursor&, const Value& v, std::int32_t& value) {
     const bool converted =
         v.real_form ? truncated_value(v.token, value) : integer_value(v.token, value);
-    return converted ? 0 : conversion_failure;
+    return converted ? no_failure : conversion_failure;
   });
 }
 
-int read_real_reply(LineSource& source, double& target) {
+runtime::msg::Number read_real_reply(LineSource& source, double& target) {
   return read_reply(source, target, [](Cursor& in, const Value& v, double& value) {
     // The token lives on the current line: convert it before the rest of a
     // pair fetches further lines.
     const bool converted = real_value(v.token, value);
     if (v.in_pair) {
-      if (int failure = close_pair(in)) return failure;
+      if (Failure failure = close_pair(in); failure != no_failure) return failure;
     }
-    return converted ? 0 : conversion_failure;
+    return converted ? no_failure : conversion_failure;
   });
 }
 

@@ -25,7 +25,7 @@ struct ResultUnit {
 
 constinit ResultUnit result;
 
-[[noreturn]] void fail(std::uint32_t number, int system_error) {
+[[noreturn]] void fail(runtime::msg::Number number, int system_error) {
   runtime::report_io_failure(
       {result_unit, result.unit.file_name, runtime::severe(number), system_error});
 }
@@ -54,7 +54,7 @@ void resolve_name(const char* name, char (&resolved)[runtime::max_file_name + 1]
   }
 }
 
-std::uint32_t open_failure_number(int error) {
+runtime::msg::Number open_failure_number(int error) {
   switch (platform::classify_open_error(error)) {
     case platform::OpenRefusal::access_denied: return runtime::msg::file_access_denied;
     case platform::OpenRefusal::path_not_found: return runtime::msg::file_not_found;

@@ -36,13 +36,13 @@ class Lines final : public textio::LineSource {
       lines_.push_back(text.substr(from, lf - from));
     if (from < text.size()) lines_.push_back(text.substr(from));
   }
-  int fetch(std::string_view& line) override {
+  msg::Number fetch(std::string_view& line) override {
     if (next_ == lines_.size()) {
       if (++past_end_ > 1) fault("fetch after the end of input");
       return msg::end_of_input;
     }
     line = lines_[next_++];
-    return 0;
+    return msg::none;
   }
   std::string_view first() const { return lines_.empty() ? std::string_view() : lines_[0]; }
 
@@ -85,8 +85,8 @@ int fed_seek(platform::Handle, std::int64_t delta) {
   return 0;
 }
 
-bool allowed(int failure) {
-  return failure == 0 || failure == msg::end_of_input || failure == msg::reply_syntax ||
+bool allowed(msg::Number failure) {
+  return failure == msg::none || failure == msg::end_of_input || failure == msg::reply_syntax ||
          failure == msg::reply_conversion;
 }
 
@@ -115,8 +115,8 @@ bool plain_number(std::string_view s, bool& integer) {
   return i == s.size();
 }
 
-void check_against_from_chars(std::string_view line, int level_failure, std::int32_t level,
-                              int final_failure, double final_reply) {
+void check_against_from_chars(std::string_view line, msg::Number level_failure, std::int32_t level,
+                              msg::Number final_failure, double final_reply) {
   bool integer = false;
   if (!plain_number(line, integer)) return;
   const std::string_view text = line[0] == '+' ? line.substr(1) : line;
@@ -125,13 +125,13 @@ void check_against_from_chars(std::string_view line, int level_failure, std::int
   double expected = 0;
   const auto real = std::from_chars(text.data(), end, expected);
   if (real.ec == std::errc() && std::isfinite(expected)) {
-    if (final_failure != 0) fault("a plain real was refused");
+    if (final_failure != msg::none) fault("a plain real was refused");
     if (std::memcmp(&expected, &final_reply, sizeof expected) != 0)
       fault("a plain real converted to another value");
     const double whole = std::trunc(expected);
     if (!integer) {
       const bool fits = whole >= -2147483648.0 && whole <= 2147483647.0;
-      if (fits ? level_failure != 0 || level != static_cast<std::int32_t>(whole)
+      if (fits ? level_failure != msg::none || level != static_cast<std::int32_t>(whole)
                : level_failure != msg::reply_conversion)
         fault("a plain real read wrongly as the level");
     }
@@ -140,7 +140,7 @@ void check_against_from_chars(std::string_view line, int level_failure, std::int
   if (integer) {
     std::int32_t value = 0;
     const auto whole = std::from_chars(text.data(), end, value);
-    if (whole.ec == std::errc() && (level_failure != 0 || level != value))
+    if (whole.ec == std::errc() && (level_failure != msg::none || level != value))
       fault("a plain integer read wrongly");
     if (whole.ec == std::errc::result_out_of_range && level_failure != msg::reply_conversion)
       fault("an integer out of range was not refused");
@@ -148,10 +148,10 @@ void check_against_from_chars(std::string_view line, int level_failure, std::int
 }
 
 void read_both(textio::LineSource& source, std::int32_t& level, double& final_reply,
-               int& level_failure, int& final_failure) {
+               msg::Number& level_failure, msg::Number& final_failure) {
   level_failure = textio::read_integer_reply(source, level);
   if (!allowed(level_failure)) fault("unexpected failure of the level reply");
-  if (level_failure != 0) return;  // a failure ends the program
+  if (level_failure != msg::none) return;  // a failure ends the program
   final_failure = textio::read_real_reply(source, final_reply);
   if (!allowed(final_failure)) fault("unexpected failure of the final reply");
   if (!std::isfinite(final_reply)) fault("a final reply that is not finite");
@@ -165,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
   std::int32_t level = 0;
   double final_reply = 0;
-  int level_failure = 0;
-  int final_failure = 0;
+  msg::Number level_failure = msg::none;
+  msg::Number final_failure = msg::none;
 
   if (way == 0) {
     Lines lines(input);
@@ -175,9 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Lines first_only(lines.first());
     std::int32_t first_level = 0;
     double first_final = 0;
-    const int first_level_failure = textio::read_integer_reply(first_only, first_level);
+    const msg::Number first_level_failure = textio::read_integer_reply(first_only, first_level);
     Lines again(lines.first());
-    const int first_final_failure = textio::read_real_reply(again, first_final);
+    const msg::Number first_final_failure = textio::read_real_reply(again, first_final);
     check_against_from_chars(lines.first(), first_level_failure, first_level, first_final_failure,
                              first_final);
     return 0;
