@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/linux/held_file.h"
+#include "platform/linux/held_file_error.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/linux/held_file.h"
+#include "platform/linux/held_file_error.h"
 
 namespace platform {
 
