@@ -3,13 +3,17 @@
 namespace runtime {
 
 void UnitTable::enter(FileUnit& unit) {
-  for (int i = 0; i < count_; ++i)
+  const int count = count_.load();
+  for (int i = 0; i < count; ++i)
     if (units_[i] == &unit) return;
-  if (count_ < capacity) units_[count_++] = &unit;
+  if (count == capacity) return;
+  units_[count] = &unit;
+  count_.store(count + 1);
 }
 
 FileUnit* UnitTable::find(int number) const {
-  for (int i = 0; i < count_; ++i)
+  const int count = count_.load();
+  for (int i = 0; i < count; ++i)
     if (units_[i]->number == number) return units_[i];
   return nullptr;
 }

@@ -37,12 +37,15 @@ class UnitTable {
 
   template <typename Visit>
   void for_each(Visit visit) const {
-    for (int i = 0; i < count_; ++i) visit(*units_[i]);
+    const int count = count_.load();
+    for (int i = 0; i < count; ++i) visit(*units_[i]);
   }
 
  private:
+  // Entered by the program's thread, visited by the thread that ends the
+  // program: an entry is complete before the count takes it in.
   FileUnit* units_[capacity] = {};
-  int count_ = 0;
+  std::atomic<int> count_{0};
 };
 
 UnitTable& unit_table();
