@@ -32,8 +32,8 @@ void direct_steps(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, doub
 }  // namespace
 
 // One run after the other.
-void advance(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, double DX) {
-  for (const Run& r : runs) direct_steps(r.PSI, r.PSINEW, NGRID, NSTEPS, r.DT, CI, DX);
+void advance(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx) {
+  for (const Run& r : runs) direct_steps(r.psi, r.psinew, ngrid, nsteps, r.dt, ci, dx);
 }
 
 }  // namespace boxwave_1d

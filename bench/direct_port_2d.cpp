@@ -7,10 +7,10 @@
 
 namespace boxwave_2d {
 
-void advance(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI, double DX) {
+void advance(Grid& PSI, Grid& PSINEW, int NGRID, int NSTEPS, double DT, Complex32 CI, double DX) {
   for (int step = 0; step < NSTEPS; ++step) {
-    for (int i = 1; i <= NGRID_ - 1; ++i) {
-      for (int j = 1; j <= NGRID_ - 1; ++j) {
+    for (int i = 1; i <= NGRID - 1; ++i) {
+      for (int j = 1; j <= NGRID - 1; ++j) {
         const double reciprocal = 1 / (static_cast<double>(CI.im) * CI.im + static_cast<double>(CI.re) * CI.re);
         const double c_re = (0 * static_cast<double>(CI.im) + DT * CI.re) * reciprocal;
         const double c_im = (0 * static_cast<double>(CI.re) - DT * CI.im) * reciprocal;
@@ -28,8 +28,8 @@ void advance(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex
         PSINEW[i][j].im = static_cast<float>(pi - q_im / (DX * DX));
       }
     }
-    for (int i = 0; i <= NGRID_; ++i)
-      for (int j = 0; j <= NGRID_; ++j) PSI[i][j] = PSINEW[i][j];
+    for (int i = 0; i <= NGRID; ++i)
+      for (int j = 0; j <= NGRID; ++j) PSI[i][j] = PSINEW[i][j];
   }
 }
 

@@ -28,6 +28,7 @@
 
 #include "boxwave_1d/sweep.h"
 #include "boxwave_1d/time_steps.h"
+#include "boxwave_2d/level.h"
 #include "boxwave_2d/time_steps.h"
 #include "runtime/unit_table.h"
 #include "textio/result_file.h"
@@ -133,7 +134,7 @@ double time_sweep_1d(boxwave_1d::StepKernel run) {
   while (boxwave_1d::sweep_goes_on(period, tend)) {
     for (auto& z : psinew) z = {0, 0};
     for (auto& z : psi) z = {1, 0};
-    boxwave_1d::Run group[boxwave_1d::RUNS_PER_GROUP];
+    boxwave_1d::Run group[boxwave_1d::runs_per_group];
     std::size_t runs = 0;
     for (; runs < std::size(group) && boxwave_1d::sweep_goes_on(period, tend); ++runs) {
       group[runs] = {psi + 21 * runs, psinew + 21 * runs, tend / 90000};

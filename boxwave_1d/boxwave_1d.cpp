@@ -12,7 +12,7 @@
 
 namespace {
 
-using boxwave_1d::RUNS_PER_GROUP;
+using boxwave_1d::runs_per_group;
 using numerics::Complex32;
 
 constexpr int FIRST = 0, LAST = 2000;  // declared index range of the arrays
@@ -25,8 +25,8 @@ double PI, BOXLEN, WAVENUM, ENERGY, PERIOD, DX, TEND, DT;
 std::int32_t NGRID, NSTEPS;
 Complex32 CI;
 Complex32 PSI[LAST + 1], PSINEW[LAST + 1];
-double GROUP_TEND[RUNS_PER_GROUP];
-boxwave_1d::Run GROUP[RUNS_PER_GROUP];
+double GROUP_TEND[runs_per_group];
+boxwave_1d::Run GROUP[runs_per_group];
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void BOXWAVE_1D() {
   DX = BOXLEN / NGRID;
   TEND = boxwave_1d::first_end(PERIOD);
   // The slices of a whole group must fit the arrays.
-  runtime::check_subscripts(0, RUNS_PER_GROUP * (NGRID + 1) - 1, FIRST, LAST);
+  runtime::check_subscripts(0, runs_per_group * (NGRID + 1) - 1, FIRST, LAST);
 
   // The runs are independent and their end times known beforehand: they are
   // computed a group at a time, and the records of a group are written in
@@ -57,7 +57,7 @@ void BOXWAVE_1D() {
     for (int i = FIRST; i <= LAST; ++i) PSINEW[i] = {0, 0};
     for (int i = FIRST; i <= LAST; ++i) PSI[i] = {1, 0};
     int runs = 0;
-    for (; runs < RUNS_PER_GROUP && boxwave_1d::sweep_goes_on(PERIOD, TEND); ++runs) {
+    for (; runs < runs_per_group && boxwave_1d::sweep_goes_on(PERIOD, TEND); ++runs) {
       DT = TEND / NSTEPS;
       GROUP_TEND[runs] = TEND;
       GROUP[runs] = {PSI + runs * (NGRID + 1), PSINEW + runs * (NGRID + 1), DT};
@@ -67,7 +67,7 @@ void BOXWAVE_1D() {
     boxwave_1d::advance({GROUP, static_cast<std::size_t>(runs)}, NGRID, NSTEPS, CI, DX);
 
     for (int r = 0; r < runs; ++r) {
-      const Complex32* psi = GROUP[r].PSI;
+      const Complex32* psi = GROUP[r].psi;
       for (int i = 0; i <= NGRID; ++i) {
         textio::open_result_file("Result.txt", "Replace");
         const double density = static_cast<double>(psi[i].re) * psi[i].re +

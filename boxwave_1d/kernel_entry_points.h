@@ -8,9 +8,9 @@
 
 namespace boxwave_1d {
 
-// NSTEPS >= 1 steps of runs[0..count), 1 <= count <= RUNS_PER_GROUP, on the
-// 21 nodes of a grid with NGRID = 20; k[j] are the constants of runs[j].
+// nsteps >= 1 steps of runs[0..count), 1 <= count <= runs_per_group, on the
+// 21 nodes of a grid with ngrid = 20; k[j] are the constants of runs[j].
 template <class Isa>
-void group_steps(const Run* runs, const numerics::StepConstants* k, int count, int NSTEPS);
+void group_steps(const Run* runs, const numerics::StepConstants* k, int count, int nsteps);
 
 }  // namespace boxwave_1d

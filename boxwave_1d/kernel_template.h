@@ -5,14 +5,14 @@
 // so everything here has internal linkage: no copy compiled for a wide set
 // can stand in for the copy of a narrower one.
 //
-// Layout.  A vector of W double lanes holds W / 2 runs, each run's value of
-// one node as its real and imaginary part side by side; node n of a group of
-// runs is held in K such vectors (lanes beyond the group repeat its last
-// run, and their results are dropped).  Every lane holds the double value of
-// a single-precision number, rounded by the same conversion instructions
-// that store a float.  The walls enter the first step with what PSI holds
-// when the run begins and are +0 from then on, as the reference stores
-// PSINEW(0) and PSINEW(NGRID).
+// Layout.  A vector of `width` double lanes holds width / 2 runs, each run's
+// value of one node as its real and imaginary part side by side; node n of a
+// group of runs is held in `node_vectors` such vectors (lanes beyond the
+// group repeat its last run, and their results are dropped).  Every lane
+// holds the double value of a single-precision number, rounded by the same
+// conversion instructions that store a float.  The walls enter the first
+// step with what a run's psi holds when it begins and are +0 from then on,
+// as the reference stores PSINEW(0) and PSINEW(NGRID).
 //
 // Each lane carries out the reference's operations on its node, with the
 // same operands and in the same order:
@@ -49,95 +49,96 @@
 namespace boxwave_1d {
 namespace {
 
-constexpr int NODES = 20;  // node 0 and node 20 are the walls
+constexpr int last_node = 20;  // node 0 and the last node are the walls
 
 // Each node's two parts exchanged.
-template <class D, int... I>
-inline D swap_parts(D x, std::integer_sequence<int, I...>) {
-  return __builtin_shufflevector(x, x, (I ^ 1)...);
+template <class D, int... lane>
+inline D swap_parts(D x, std::integer_sequence<int, lane...>) {
+  return __builtin_shufflevector(x, x, (lane ^ 1)...);
 }
 
-// NSTEPS steps of runs[0..count) in K vectors of Ops per node.  Everything on
-// the way is inlined, so the compiler can keep the state in registers as far
-// as they go.
-template <class Ops, int K>
-void pack_steps(const Run* runs, const numerics::StepConstants* k, int count, int NSTEPS) {
+// nsteps steps of runs[0..count) in node_vectors vectors of Ops per node.
+// Everything on the way is inlined, so the compiler can keep the state in
+// registers as far as they go.
+template <class Ops, int node_vectors>
+void pack_steps(const Run* runs, const numerics::StepConstants* k, int count, int nsteps) {
   using D = typename Ops::D;
-  constexpr int W = numerics::lanes_of<Ops>, LANES = K * W;
-  constexpr auto lanes = std::make_integer_sequence<int, W>{};
+  constexpr int width = numerics::lanes_of<Ops>, lanes = node_vectors * width;
+  constexpr auto lane_indices = std::make_integer_sequence<int, width>{};
+  using Node = D[node_vectors];  // one node of every run of the group
 
-  alignas(64) double staged[NODES + 1][LANES], staged_h_re[LANES], staged_g[LANES];
-  for (int l = 0; l < LANES; l += 2) {
+  alignas(64) double staged[last_node + 1][lanes], staged_h_re[lanes], staged_g[lanes];
+  for (int l = 0; l < lanes; l += 2) {
     const int r = std::min(l / 2, count - 1);
-    for (int n = 0; n <= NODES; ++n) {
-      staged[n][l] = runs[r].PSI[n].re;
-      staged[n][l + 1] = runs[r].PSI[n].im;
+    for (int n = 0; n <= last_node; ++n) {
+      staged[n][l] = runs[r].psi[n].re;
+      staged[n][l + 1] = runs[r].psi[n].im;
     }
     staged_h_re[l] = staged_h_re[l + 1] = k[r].h_re;
     staged_g[l] = -k[r].h_im;
     staged_g[l + 1] = k[r].h_im;
   }
-  D psi[NODES + 1][K], h_re[K], g[K];
+  Node psi[last_node + 1], h_re, g;
   __builtin_memcpy(psi, staged, sizeof psi);
   __builtin_memcpy(h_re, staged_h_re, sizeof h_re);
   __builtin_memcpy(g, staged_g, sizeof g);
   const double dx2 = k[0].dx_squared;
 
-  // One step, the walls read as given: each of the K vectors of a node
+  // One step, the walls read as given: each of the vectors of a node
   // sweeps the nodes in turn, the new values replacing the old ones node by
   // node, the old left neighbour kept aside.
-  const auto step = [&](const D (&left_wall)[K], const D (&right_wall)[K]) __attribute__((always_inline)) {
+  const auto step = [&](const Node& left_wall, const Node& right_wall) __attribute__((always_inline)) {
 #pragma GCC unroll 16
-    for (int j = 0; j < K; ++j) {
+    for (int j = 0; j < node_vectors; ++j) {
       D left = left_wall[j];
 #pragma GCC unroll 19
-      for (int n = 1; n < NODES; ++n) {
+      for (int n = 1; n < last_node; ++n) {
         const D p = psi[n][j];
-        const D right = n + 1 < NODES ? psi[n + 1][j] : right_wall[j];
+        const D right = n + 1 < last_node ? psi[n + 1][j] : right_wall[j];
         const D lap = (right - 2.0 * p) + left;
-        const D q = lap * h_re[j] + swap_parts(lap, lanes) * g[j];
+        const D q = lap * h_re[j] + swap_parts(lap, lane_indices) * g[j];
         left = p;
         psi[n][j] = Ops::to_float_precision(p - q / dx2);
       }
     }
   };
 
-  D first_left[K], first_right[K], walls[K];
-  for (int j = 0; j < K; ++j) {
+  Node first_left, first_right, walls;
+  for (int j = 0; j < node_vectors; ++j) {
     first_left[j] = psi[0][j];
-    first_right[j] = psi[NODES][j];
+    first_right[j] = psi[last_node][j];
     walls[j] = D{};
   }
   step(first_left, first_right);
-  for (int s = 1; s < NSTEPS; ++s) step(walls, walls);
+  for (int s = 1; s < nsteps; ++s) step(walls, walls);
 
   __builtin_memcpy(staged, psi, sizeof psi);
   // Exact conversions: every lane already holds a single-precision value.
-  // The reference's last copy leaves PSINEW equal to PSI.
+  // As after the reference's last copy, psinew equals psi.
   for (int r = 0; r < count; ++r) {
-    Complex32* PSI = runs[r].PSI;
-    PSI[0] = PSI[NODES] = {0, 0};
-    for (int n = 1; n < NODES; ++n) {
-      PSI[n] = {static_cast<float>(staged[n][2 * r]), static_cast<float>(staged[n][2 * r + 1])};
+    Complex32* out = runs[r].psi;
+    out[0] = out[last_node] = {0, 0};
+    for (int n = 1; n < last_node; ++n) {
+      out[n] = {static_cast<float>(staged[n][2 * r]), static_cast<float>(staged[n][2 * r + 1])};
     }
-    for (int n = 0; n <= NODES; ++n) runs[r].PSINEW[n] = PSI[n];
+    for (int n = 0; n <= last_node; ++n) runs[r].psinew[n] = out[n];
   }
 }
 
 // pack_steps with 1, 2, ... vectors per node.
-template <class Ops, int... K>
-constexpr auto pack_kernels(std::integer_sequence<int, K...>) {
-  return std::array{&pack_steps<Ops, K + 1>...};
+template <class Ops, int... n>
+constexpr auto pack_kernels(std::integer_sequence<int, n...>) {
+  return std::array{&pack_steps<Ops, n + 1>...};
 }
 
 // As few vectors of Ops per node as hold the group.
 template <class Ops>
-void lane_group_steps(const Run* runs, const numerics::StepConstants* k, int count, int NSTEPS) {
-  constexpr int RUNS_PER_VECTOR = numerics::lanes_of<Ops> / 2;
-  static_assert(RUNS_PER_GROUP % RUNS_PER_VECTOR == 0);
+void lane_group_steps(const Run* runs, const numerics::StepConstants* k, int count, int nsteps) {
+  constexpr int runs_per_vector = numerics::lanes_of<Ops> / 2;
+  static_assert(runs_per_group % runs_per_vector == 0);
   static constexpr auto by_vectors =
-      pack_kernels<Ops>(std::make_integer_sequence<int, RUNS_PER_GROUP / RUNS_PER_VECTOR>{});
-  by_vectors[(count + RUNS_PER_VECTOR - 1) / RUNS_PER_VECTOR - 1](runs, k, count, NSTEPS);
+      pack_kernels<Ops>(std::make_integer_sequence<int, runs_per_group / runs_per_vector>{});
+  by_vectors[(count + runs_per_vector - 1) / runs_per_vector - 1](runs, k, count, nsteps);
 }
 
 }  // namespace

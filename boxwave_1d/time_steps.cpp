@@ -9,30 +9,30 @@
 namespace boxwave_1d {
 namespace {
 
-constexpr int VECTOR_NGRID = 20;  // the grid the vector kernels are laid out for
+constexpr int vector_ngrid = 20;  // the grid the vector kernels are laid out for
 
 template <class Isa>
-void kernel(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, double DX) {
-  if (NSTEPS <= 0 || runs.empty()) return;
-  if (NGRID != VECTOR_NGRID) {
-    for (const Run& r : runs) run_steps(r.PSI, r.PSINEW, NGRID, NSTEPS, r.DT, CI, DX);
+void kernel(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx) {
+  if (nsteps <= 0 || runs.empty()) return;
+  if (ngrid != vector_ngrid) {
+    for (const Run& r : runs) run_steps(r.psi, r.psinew, ngrid, nsteps, r.dt, ci, dx);
     return;
   }
-  for (std::size_t first = 0; first < runs.size(); first += RUNS_PER_GROUP) {
-    const std::size_t count = std::min<std::size_t>(RUNS_PER_GROUP, runs.size() - first);
-    numerics::StepConstants k[RUNS_PER_GROUP];
+  for (std::size_t first = 0; first < runs.size(); first += runs_per_group) {
+    const std::size_t count = std::min<std::size_t>(runs_per_group, runs.size() - first);
+    numerics::StepConstants k[runs_per_group];
     bool any_nan = false;
     for (std::size_t j = 0; j < count; ++j) {
-      k[j] = numerics::constants_of(runs[first + j].DT, CI, DX);
+      k[j] = numerics::constants_of(runs[first + j].dt, ci, dx);
       any_nan = any_nan || std::isnan(k[j].h_im);
     }
     // The vector kernels negate h.im (kernel_template.h), which would change
-    // the sign of a not-a-number; no finite DT gives one.
+    // the sign of a not-a-number; no finite dt gives one.
     if (any_nan) {
       for (std::size_t j = first; j < first + count; ++j)
-        run_steps(runs[j].PSI, runs[j].PSINEW, NGRID, NSTEPS, runs[j].DT, CI, DX);
+        run_steps(runs[j].psi, runs[j].psinew, ngrid, nsteps, runs[j].dt, ci, dx);
     } else {
-      group_steps<Isa>(runs.data() + first, k, static_cast<int>(count), NSTEPS);
+      group_steps<Isa>(runs.data() + first, k, static_cast<int>(count), nsteps);
     }
   }
 }
@@ -44,8 +44,8 @@ const numerics::IsaKernels<StepKernel>& vector_kernels() {
   return k;
 }
 
-void advance(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, double DX) {
-  vector_kernels().widest(runs, NGRID, NSTEPS, CI, DX);
+void advance(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx) {
+  vector_kernels().widest(runs, ngrid, nsteps, ci, dx);
 }
 
 }  // namespace boxwave_1d

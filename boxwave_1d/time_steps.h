@@ -1,7 +1,7 @@
 // The time steps of the runs as the program calls them, and the vector
 // kernels behind them.  The runs of a sweep are independent, so the kernels
 // compute several of them together, one run in each lane of their vectors.
-// Every kernel gives each run's PSI and PSINEW (indices 0..NGRID) exactly
+// Every kernel gives each run's psi and psinew (indices 0..ngrid) exactly
 // the bits that run_steps of reference_step.h gives them, and touches no
 // other entry.  Inputs may hold infinities, signed zeros and subnormal
 // values; the only not-a-number they may hold is the processor's default
@@ -21,19 +21,19 @@ using numerics::Complex32;
 
 // One run: its arrays and its time step.
 struct Run {
-  Complex32* PSI;
-  Complex32* PSINEW;
-  double DT;
+  Complex32* psi;
+  Complex32* psinew;
+  double dt;
 };
 
 // The most runs a kernel computes together.
-inline constexpr int RUNS_PER_GROUP = 12;
+inline constexpr int runs_per_group = 12;
 
-using StepKernel = void (*)(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, double DX);
+using StepKernel = void (*)(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx);
 
-// NSTEPS explicit steps of each run, RUNS_PER_GROUP of them at a time, on
+// nsteps explicit steps of each run, runs_per_group of them at a time, on
 // the widest vector kernel this processor runs.
-void advance(std::span<const Run> runs, int NGRID, int NSTEPS, Complex32 CI, double DX);
+void advance(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx);
 
 using NamedKernel = numerics::IsaKernel<StepKernel>;
 

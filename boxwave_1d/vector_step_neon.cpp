@@ -5,8 +5,8 @@
 namespace boxwave_1d {
 
 template <>
-void group_steps<numerics::Neon>(const Run* runs, const numerics::StepConstants* k, int count, int NSTEPS) {
-  lane_group_steps<numerics::NeonOps>(runs, k, count, NSTEPS);
+void group_steps<numerics::Neon>(const Run* runs, const numerics::StepConstants* k, int count, int nsteps) {
+  lane_group_steps<numerics::NeonOps>(runs, k, count, nsteps);
 }
 
 }  // namespace boxwave_1d

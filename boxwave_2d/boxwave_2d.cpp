@@ -1,5 +1,7 @@
 #include "boxwave_2d/boxwave_2d.h"
 
+#include "boxwave_2d/arrays.h"
+#include "boxwave_2d/level.h"
 #include "boxwave_2d/psizero.h"
 #include "boxwave_2d/quantities.h"
 #include "boxwave_2d/time_steps.h"

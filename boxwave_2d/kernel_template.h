@@ -12,7 +12,7 @@
 // The four neighbours are then the entries k + 1, k - 1, k + 9 and k - 9,
 // loaded whole vectors at a time; a neighbour that lies on a wall reads as +0:
 // the zero padding before and after the line for i = 1 and i = 9, a mask for
-// j = 1 and j = 9.  Two lines take turns as PSI and PSINEW, which leaves
+// j = 1 and j = 9.  Two lines take turns as psi and psinew, which leaves
 // every interior node with what the reference's copy would give it.
 //
 // Each lane carries out the reference's operations on its node, in the
@@ -27,39 +27,41 @@
 #include <cstdint>
 
 #include "boxwave_2d/kernel_entry_points.h"
-#include "boxwave_2d/quantities.h"
 #include "numerics/vector_lanes.h"
 
 namespace boxwave_2d {
 namespace {
 
+// A line: pad entries of +0, then the nodes in `vectors` vectors of `width`
+// doubles (`lanes` entries, the last ones beyond the nodes held at +0), then
+// pad entries of +0 again.
 template <class Ops>
-struct Layout2 {
-  static constexpr int W = numerics::lanes_of<Ops>;
-  static constexpr int SIDE = 9;  // interior nodes along each direction
-  static constexpr int NODES = SIDE * SIDE;
-  static constexpr int NV = (NODES + W - 1) / W;
-  static constexpr int LANES = NV * W;
-  static constexpr int PAD = 16;  // at least SIDE, a multiple of every width
-  static constexpr int SIZE = PAD + LANES + PAD;
+struct Layout {
+  static constexpr int width = numerics::lanes_of<Ops>;
+  static constexpr int side = 9;  // interior nodes along each direction
+  static constexpr int nodes = side * side;
+  static constexpr int vectors = (nodes + width - 1) / width;
+  static constexpr int lanes = vectors * width;
+  static constexpr int pad = 16;  // at least side, a multiple of every width
+  static constexpr int line_length = pad + lanes + pad;
 };
 
 // Lane masks, all ones where the value is kept: a left or right neighbour
 // that is not a wall, an entry that is a node and not padding.
 template <class Ops>
 struct Masks {
-  using L = Layout2<Ops>;
-  alignas(64) std::int64_t left[L::LANES], right[L::LANES], node[L::LANES];
+  using L = Layout<Ops>;
+  alignas(64) std::int64_t left[L::lanes], right[L::lanes], node[L::lanes];
 };
 
 template <class Ops>
 constexpr Masks<Ops> make_masks() {
-  using L = Layout2<Ops>;
+  using L = Layout<Ops>;
   Masks<Ops> m{};
-  for (int k = 0; k < L::LANES; ++k) {
-    m.left[k] = k % L::SIDE != 0 ? -1 : 0;
-    m.right[k] = k % L::SIDE != L::SIDE - 1 ? -1 : 0;
-    m.node[k] = k < L::NODES ? -1 : 0;
+  for (int k = 0; k < L::lanes; ++k) {
+    m.left[k] = k % L::side != 0 ? -1 : 0;
+    m.right[k] = k % L::side != L::side - 1 ? -1 : 0;
+    m.node[k] = k < L::nodes ? -1 : 0;
   }
   return m;
 }
@@ -78,13 +80,13 @@ inline void store(double* to, V v) {
 
 // One vector of nodes of one step: entries `at`.. of the lines re and im
 // into new_re and new_im.
-template <class Ops, bool LAST>
+template <class Ops, bool last_vector>
 [[gnu::always_inline]] inline void update(const double* re, const double* im, double* new_re, double* new_im, int at,
                    const Masks<Ops>& m, double h_re, double h_im, double dx2) {
-  using L = Layout2<Ops>;
+  using L = Layout<Ops>;
   using D = typename Ops::D;
   using M = typename Ops::M;
-  const int k = at - L::PAD;
+  const int k = at - L::pad;
   const M keep_left = load<M>(m.left + k);
   const M keep_right = load<M>(m.right + k);
 
@@ -93,8 +95,8 @@ template <class Ops, bool LAST>
   const D right_im = (D)(load<M>(im + at + 1) & keep_right);
   const D left_re = (D)(load<M>(re + at - 1) & keep_left);
   const D left_im = (D)(load<M>(im + at - 1) & keep_left);
-  const D down_re = load<D>(re + at + L::SIDE), down_im = load<D>(im + at + L::SIDE);
-  const D up_re = load<D>(re + at - L::SIDE), up_im = load<D>(im + at - L::SIDE);
+  const D down_re = load<D>(re + at + L::side), down_im = load<D>(im + at + L::side);
+  const D up_re = load<D>(re + at - L::side), up_im = load<D>(im + at - L::side);
 
   const D lap_re = ((((right_re - 2.0 * p_re) + left_re) + down_re) - 2.0 * p_re) + up_re;
   const D lap_im = ((((right_im - 2.0 * p_im) + left_im) + down_im) - 2.0 * p_im) + up_im;
@@ -102,7 +104,7 @@ template <class Ops, bool LAST>
   const D q_im = lap_im * h_re + lap_re * h_im;
   D n_re = Ops::to_float_precision(p_re - q_re / dx2);
   D n_im = Ops::to_float_precision(p_im - q_im / dx2);
-  if constexpr (LAST) {  // the padding after the last node stays +0
+  if constexpr (last_vector) {  // the padding after the last node stays +0
     const M keep_node = load<M>(m.node + k);
     n_re = (D)((M)n_re & keep_node);
     n_im = (D)((M)n_im & keep_node);
@@ -112,36 +114,36 @@ template <class Ops, bool LAST>
 }
 
 template <class Ops>
-void lane_steps(Grid& PSI, Grid& PSINEW, int NSTEPS, const numerics::StepConstants& k) {
-  using L = Layout2<Ops>;
+void lane_steps(Grid& psi, Grid& psinew, int nsteps, const numerics::StepConstants& k) {
+  using L = Layout<Ops>;
   static constexpr Masks<Ops> masks = make_masks<Ops>();
 
-  alignas(64) double re[2][L::SIZE] = {}, im[2][L::SIZE] = {};
-  for (int i = 1; i <= L::SIDE; ++i) {
-    for (int j = 1; j <= L::SIDE; ++j) {
-      re[0][L::PAD + L::SIDE * (i - 1) + (j - 1)] = PSI[i][j].re;
-      im[0][L::PAD + L::SIDE * (i - 1) + (j - 1)] = PSI[i][j].im;
+  alignas(64) double re[2][L::line_length] = {}, im[2][L::line_length] = {};
+  for (int i = 1; i <= L::side; ++i) {
+    for (int j = 1; j <= L::side; ++j) {
+      re[0][L::pad + L::side * (i - 1) + (j - 1)] = psi[i][j].re;
+      im[0][L::pad + L::side * (i - 1) + (j - 1)] = psi[i][j].im;
     }
   }
 
   const double h_re = k.h_re, h_im = k.h_im, dx2 = k.dx_squared;
-  for (int step = 0; step < NSTEPS; ++step) {
+  for (int step = 0; step < nsteps; ++step) {
     const int from = step % 2, to = 1 - from;
-    int at = L::PAD;
+    int at = L::pad;
 #pragma GCC unroll 64
-    for (int v = 0; v < L::NV - 1; ++v, at += L::W)
+    for (int v = 0; v < L::vectors - 1; ++v, at += L::width)
       update<Ops, false>(re[from], im[from], re[to], im[to], at, masks, h_re, h_im, dx2);
     update<Ops, true>(re[from], im[from], re[to], im[to], at, masks, h_re, h_im, dx2);
   }
 
   // Exact conversions: every entry already holds a single-precision value.
-  // The reference's last copy leaves PSINEW equal to PSI.
-  const int last = NSTEPS % 2;
-  for (int i = 1; i <= L::SIDE; ++i) {
-    for (int j = 1; j <= L::SIDE; ++j) {
-      const int e = L::PAD + L::SIDE * (i - 1) + (j - 1);
-      PSI[i][j] = {static_cast<float>(re[last][e]), static_cast<float>(im[last][e])};
-      PSINEW[i][j] = PSI[i][j];
+  // As after the reference's last copy, psinew equals psi.
+  const int last = nsteps % 2;
+  for (int i = 1; i <= L::side; ++i) {
+    for (int j = 1; j <= L::side; ++j) {
+      const int e = L::pad + L::side * (i - 1) + (j - 1);
+      psi[i][j] = {static_cast<float>(re[last][e]), static_cast<float>(im[last][e])};
+      psinew[i][j] = psi[i][j];
     }
   }
 }

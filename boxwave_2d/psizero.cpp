@@ -1,6 +1,7 @@
 #include "boxwave_2d/psizero.h"
 
 #include "boxwave_2d/complex_sine.h"
+#include "boxwave_2d/quantities.h"
 
 namespace boxwave_2d {
 

@@ -6,15 +6,15 @@
 // bit.
 #pragma once
 
-#include "boxwave_2d/quantities.h"
+#include "boxwave_2d/arrays.h"
 
 namespace boxwave_2d {
 
-inline void run_steps(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI,
+inline void run_steps(Grid& PSI, Grid& PSINEW, int NGRID, int NSTEPS, double DT, Complex32 CI,
                       double DX) {
   for (int step = 0; step < NSTEPS; ++step) {
-    for (int i = 1; i <= NGRID_ - 1; ++i) {
-      for (int j = 1; j <= NGRID_ - 1; ++j) {
+    for (int i = 1; i <= NGRID - 1; ++i) {
+      for (int j = 1; j <= NGRID - 1; ++j) {
         const numerics::Complex64 c = numerics::divide(DT, CI);
         const numerics::Complex64 h = {c.re / 2, c.im / 2};
         const double p = PSI[i][j].re, pi = PSI[i][j].im;
@@ -28,8 +28,8 @@ inline void run_steps(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT
         PSINEW[i][j].im = static_cast<float>(pi - q.im / (DX * DX));
       }
     }
-    for (int i = 0; i <= NGRID_; ++i)
-      for (int j = 0; j <= NGRID_; ++j) PSI[i][j] = PSINEW[i][j];
+    for (int i = 0; i <= NGRID; ++i)
+      for (int j = 0; j <= NGRID; ++j) PSI[i][j] = PSINEW[i][j];
   }
 }
 

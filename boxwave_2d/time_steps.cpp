@@ -9,15 +9,15 @@
 namespace boxwave_2d {
 namespace {
 
-constexpr int VECTOR_NGRID = 10;  // the grid the vector kernels are laid out for
+constexpr int vector_ngrid = 10;  // the grid the vector kernels are laid out for
 
 bool positive_zero(float f) { return __builtin_bit_cast(std::uint32_t, f) == 0; }
 
-// Whether every boundary entry of PSI (i or j equal to 0 or NGRID) is +0 in
+// Whether every boundary entry of psi (i or j equal to 0 or ngrid) is +0 in
 // both parts.
-bool walls_are_zero(const Grid& PSI, int NGRID_) {
-  for (int a = 0; a <= NGRID_; ++a) {
-    for (const Complex32& z : {PSI[a][0], PSI[a][NGRID_], PSI[0][a], PSI[NGRID_][a]}) {
+bool walls_are_zero(const Grid& psi, int ngrid) {
+  for (int a = 0; a <= ngrid; ++a) {
+    for (const Complex32& z : {psi[a][0], psi[a][ngrid], psi[0][a], psi[ngrid][a]}) {
       if (!positive_zero(z.re) || !positive_zero(z.im)) return false;
     }
   }
@@ -25,22 +25,22 @@ bool walls_are_zero(const Grid& PSI, int NGRID_) {
 }
 
 template <class Isa>
-void kernel(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI, double DX) {
-  if (NSTEPS <= 0) return;
-  if (NGRID_ != VECTOR_NGRID) {
-    run_steps(PSI, PSINEW, NGRID_, NSTEPS, DT, CI, DX);
+void kernel(Grid& psi, Grid& psinew, int ngrid, int nsteps, double dt, Complex32 ci, double dx) {
+  if (nsteps <= 0) return;
+  if (ngrid != vector_ngrid) {
+    run_steps(psi, psinew, ngrid, nsteps, dt, ci, dx);
     return;
   }
-  // The first step still reads the walls PSI started with; it ends by copying
-  // the walls of PSINEW, which no step writes, into PSI.  The vector kernel
+  // The first step still reads the walls psi started with; it ends by copying
+  // the walls of psinew, which no step writes, into psi.  The vector kernel
   // takes over once those are +0, as the program's are.
-  run_steps(PSI, PSINEW, NGRID_, 1, DT, CI, DX);
-  if (NSTEPS == 1) return;
-  if (!walls_are_zero(PSI, NGRID_)) {
-    run_steps(PSI, PSINEW, NGRID_, NSTEPS - 1, DT, CI, DX);
+  run_steps(psi, psinew, ngrid, 1, dt, ci, dx);
+  if (nsteps == 1) return;
+  if (!walls_are_zero(psi, ngrid)) {
+    run_steps(psi, psinew, ngrid, nsteps - 1, dt, ci, dx);
     return;
   }
-  vector_steps<Isa>(PSI, PSINEW, NSTEPS - 1, numerics::constants_of(DT, CI, DX));
+  vector_steps<Isa>(psi, psinew, nsteps - 1, numerics::constants_of(dt, ci, dx));
 }
 
 }  // namespace
@@ -50,8 +50,8 @@ const numerics::IsaKernels<StepKernel>& vector_kernels() {
   return k;
 }
 
-void advance(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI, double DX) {
-  vector_kernels().widest(PSI, PSINEW, NGRID_, NSTEPS, DT, CI, DX);
+void advance(Grid& psi, Grid& psinew, int ngrid, int nsteps, double dt, Complex32 ci, double dx) {
+  vector_kernels().widest(psi, psinew, ngrid, nsteps, dt, ci, dx);
 }
 
 }  // namespace boxwave_2d

@@ -1,6 +1,6 @@
 // The time steps of the run as the program calls them, and the vector
-// kernels behind them.  Every kernel gives PSI and PSINEW (indices
-// 0..NGRID x 0..NGRID) exactly the bits that run_steps of reference_step.h
+// kernels behind them.  Every kernel gives psi and psinew (indices
+// 0..ngrid x 0..ngrid) exactly the bits that run_steps of reference_step.h
 // gives them, and touches no other entry.  Inputs may hold infinities,
 // signed zeros and subnormal values; the only not-a-number they may hold is
 // the processor's default one, the only one the programs ever produce (which
@@ -9,16 +9,15 @@
 // as in the kernels).
 #pragma once
 
-#include "boxwave_2d/quantities.h"
+#include "boxwave_2d/arrays.h"
 #include "numerics/isa_dispatch.h"
 
 namespace boxwave_2d {
 
-using StepKernel = void (*)(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI,
-                            double DX);
+using StepKernel = void (*)(Grid& psi, Grid& psinew, int ngrid, int nsteps, double dt, Complex32 ci, double dx);
 
-// NSTEPS explicit steps on the widest vector kernel this processor runs.
-void advance(Grid& PSI, Grid& PSINEW, int NGRID_, int NSTEPS, double DT, Complex32 CI, double DX);
+// nsteps explicit steps on the widest vector kernel this processor runs.
+void advance(Grid& psi, Grid& psinew, int ngrid, int nsteps, double dt, Complex32 ci, double dx);
 
 using NamedKernel = numerics::IsaKernel<StepKernel>;
 

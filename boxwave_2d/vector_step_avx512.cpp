@@ -5,8 +5,8 @@
 namespace boxwave_2d {
 
 template <>
-void vector_steps<numerics::Avx512>(Grid& PSI, Grid& PSINEW, int NSTEPS, const numerics::StepConstants& k) {
-  lane_steps<numerics::Avx512Ops>(PSI, PSINEW, NSTEPS, k);
+void vector_steps<numerics::Avx512>(Grid& psi, Grid& psinew, int nsteps, const numerics::StepConstants& k) {
+  lane_steps<numerics::Avx512Ops>(psi, psinew, nsteps, k);
 }
 
 }  // namespace boxwave_2d

@@ -5,8 +5,8 @@
 namespace boxwave_2d {
 
 template <>
-void vector_steps<numerics::Neon>(Grid& PSI, Grid& PSINEW, int NSTEPS, const numerics::StepConstants& k) {
-  lane_steps<numerics::NeonOps>(PSI, PSINEW, NSTEPS, k);
+void vector_steps<numerics::Neon>(Grid& psi, Grid& psinew, int nsteps, const numerics::StepConstants& k) {
+  lane_steps<numerics::NeonOps>(psi, psinew, nsteps, k);
 }
 
 }  // namespace boxwave_2d

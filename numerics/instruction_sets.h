@@ -43,6 +43,6 @@ template <class... Isas>
 constexpr std::size_t count_of(IsaList<Isas...>) {
   return sizeof...(Isas);
 }
-inline constexpr std::size_t VectorIsaCount = count_of(VectorIsas{});
+inline constexpr std::size_t vector_isa_count = count_of(VectorIsas{});
 
 }  // namespace numerics

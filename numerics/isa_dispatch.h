@@ -20,7 +20,7 @@ struct IsaKernel {
 // widest first, and the widest one this processor runs.
 template <typename Kernel>
 struct IsaKernels {
-  static constexpr std::size_t count = VectorIsaCount;
+  static constexpr std::size_t count = vector_isa_count;
   IsaKernel<Kernel> all[count];
   Kernel widest;
 

@@ -1,4 +1,4 @@
-// The loop invariants of the explicit step, h = (DT / CI) / 2 and DX * DX,
+// The loop invariants of the explicit step, h = (dt / ci) / 2 and dx * dx,
 // which the reference kernels recompute at every node.
 #pragma once
 
@@ -12,9 +12,9 @@ struct StepConstants {
 
 // c by the same function from the same operands as the reference, then the
 // same two halvings and the same product, so every bit agrees.
-inline StepConstants constants_of(double DT, Complex32 CI, double DX) {
-  const Complex64 c = divide(DT, CI);
-  return {c.re / 2, c.im / 2, DX * DX};
+inline StepConstants constants_of(double dt, Complex32 ci, double dx) {
+  const Complex64 c = divide(dt, ci);
+  return {c.re / 2, c.im / 2, dx * dx};
 }
 
 }  // namespace numerics

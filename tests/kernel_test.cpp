@@ -14,11 +14,14 @@
 #include "boxwave_1d/reference_step.h"
 #include "boxwave_1d/sweep.h"
 #include "boxwave_1d/time_steps.h"
+#include "boxwave_2d/level.h"
 #include "boxwave_2d/psizero.h"
-#include "boxwave_2d/quantities.h"
 #include "boxwave_2d/reference_step.h"
 #include "boxwave_2d/time_steps.h"
 #include "platform/fp_control.h"
+// After the reference: the program's NGRID, which PSIZERO reads, would be
+// shadowed by the reference's parameter of that name.
+#include "boxwave_2d/quantities.h"
 
 namespace {
 
@@ -67,16 +70,16 @@ class KernelTest : public ::testing::Test {
 // ---------------------------------------------------------------- 1D ----
 
 using Line1 = std::vector<Complex32>;  // indices 0..2000, as the program's arrays
-using boxwave_1d::RUNS_PER_GROUP;
+using boxwave_1d::runs_per_group;
 
 // The start of one run and its time step.
 struct Start1 {
   Line1 psi, psinew;
-  double DT;
+  double dt;
 };
 
 // The program's start of every run: PSINEW all (0, 0), PSI all (1, 0).
-Start1 uniform_start(double DT) { return {Line1(2001, Complex32{1, 0}), Line1(2001, Complex32{0, 0}), DT}; }
+Start1 uniform_start(double dt) { return {Line1(2001, Complex32{1, 0}), Line1(2001, Complex32{0, 0}), dt}; }
 
 // The time steps of the runs of the sweep of a level, in run order, from the
 // program's own parameters and sweep.
@@ -97,21 +100,21 @@ const double DX_1D = 1.0 / NGRID_1D;
 // kernel on the whole group from the start to every checkpoint, comparing
 // both arrays of every run in full each time.
 void expect_1d_group_matches(const std::vector<Start1>& group, const std::vector<int>& checkpoints,
-                             int NGRID = NGRID_1D) {
+                             int ngrid = NGRID_1D) {
   std::vector<Start1> ref = group;
   int done = 0;
   for (int n : checkpoints) {
-    for (Start1& r : ref) boxwave_1d::run_steps(r.psi.data(), r.psinew.data(), NGRID, n - done, r.DT, {0, 1}, DX_1D);
+    for (Start1& r : ref) boxwave_1d::run_steps(r.psi.data(), r.psinew.data(), ngrid, n - done, r.dt, {0, 1}, DX_1D);
     done = n;
     for (const boxwave_1d::NamedKernel& k : boxwave_1d::vector_kernels()) {
       if (!k.supported) continue;
       std::vector<Start1> run = group;
       std::vector<boxwave_1d::Run> runs;
-      for (Start1& r : run) runs.push_back({r.psi.data(), r.psinew.data(), r.DT});
-      k.run(runs, NGRID, n, {0, 1}, DX_1D);
+      for (Start1& r : run) runs.push_back({r.psi.data(), r.psinew.data(), r.dt});
+      k.run(runs, ngrid, n, {0, 1}, DX_1D);
       for (std::size_t j = 0; j < run.size(); ++j) {
         SCOPED_TRACE(std::string(k.name) + ", run " + std::to_string(j) + " of " + std::to_string(run.size()) +
-                     " (DT " + std::to_string(run[j].DT) + ") after " + std::to_string(n) + " steps");
+                     " (dt " + std::to_string(run[j].dt) + ") after " + std::to_string(n) + " steps");
         ASSERT_TRUE(same_bits("PSI", ref[j].psi.data(), run[j].psi.data(), 2001));
         ASSERT_TRUE(same_bits("PSINEW", ref[j].psinew.data(), run[j].psinew.data(), 2001));
       }
@@ -123,9 +126,9 @@ void expect_1d_group_matches(const std::vector<Start1>& group, const std::vector
 void expect_1d_sweep_matches(std::int32_t level, const std::vector<int>& checkpoints) {
   SCOPED_TRACE("level " + std::to_string(level));
   const std::vector<double> steps = sweep_of(level);
-  for (std::size_t first = 0; first < steps.size(); first += RUNS_PER_GROUP) {
+  for (std::size_t first = 0; first < steps.size(); first += runs_per_group) {
     std::vector<Start1> group;
-    for (std::size_t j = first; j < steps.size() && j < first + RUNS_PER_GROUP; ++j)
+    for (std::size_t j = first; j < steps.size() && j < first + runs_per_group; ++j)
       group.push_back(uniform_start(steps[j]));
     expect_1d_group_matches(group, checkpoints);
   }
@@ -164,9 +167,9 @@ TEST_F(KernelTest, OneDimensionalRunsMatchTheReferenceOverAllTheirSteps) {
 TEST_F(KernelTest, OneDimensionalGroupsOfEverySizeMatchTheReference) {
   std::vector<double> steps;
   for (std::int32_t level : {1, -2, 5, 2147483647, 37}) {
-    for (double DT : sweep_of(level)) steps.push_back(DT);
+    for (double dt : sweep_of(level)) steps.push_back(dt);
   }
-  for (int size = 1; size <= RUNS_PER_GROUP + 3; ++size) {
+  for (int size = 1; size <= runs_per_group + 3; ++size) {
     SCOPED_TRACE(std::to_string(size) + " runs");
     std::vector<Start1> group;
     for (int j = 0; j < size; ++j) group.push_back(uniform_start(steps[(7 * j + size) % steps.size()]));
@@ -239,17 +242,17 @@ void start_2d(std::int32_t level, Grids& g) {
     for (auto& z : row) z = {0, 0};
 }
 
-void expect_2d_matches(const Grids& start, double DT, const std::vector<int>& checkpoints) {
+void expect_2d_matches(const Grids& start, double dt, const std::vector<int>& checkpoints) {
   static Grids ref, run;
   ref = start;
   int done = 0;
   for (int n : checkpoints) {
-    boxwave_2d::run_steps(ref.psi, ref.psinew, NGRID_2D, n - done, DT, {0, 1}, 1.0 / NGRID_2D);
+    boxwave_2d::run_steps(ref.psi, ref.psinew, NGRID_2D, n - done, dt, {0, 1}, 1.0 / NGRID_2D);
     done = n;
     for (const boxwave_2d::NamedKernel& k : boxwave_2d::vector_kernels()) {
       if (!k.supported) continue;
       run = start;
-      k.run(run.psi, run.psinew, NGRID_2D, n, DT, {0, 1}, 1.0 / NGRID_2D);
+      k.run(run.psi, run.psinew, NGRID_2D, n, dt, {0, 1}, 1.0 / NGRID_2D);
       SCOPED_TRACE(std::string(k.name) + " after " + std::to_string(n) + " steps");
       ASSERT_TRUE(same_bits("PSI", cells(ref.psi), cells(run.psi), CELLS, boxwave_2d::LAST + 1));
       ASSERT_TRUE(same_bits("PSINEW", cells(ref.psinew), cells(run.psinew), CELLS, boxwave_2d::LAST + 1));

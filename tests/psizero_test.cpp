@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "boxwave_2d/psizero.h"
+#include "boxwave_2d/quantities.h"
 
 namespace {
 
