@@ -4,23 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "tests/support/child_process.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
+using test_support::ChildOptions;
+using test_support::ChildProcess;
 using test_support::TempDir;
 
 // The probe of this build, or the command in FAULT_PROBE_COMMAND (another
@@ -46,14 +47,6 @@ constexpr int end_bound_ms = 3000;
 // Far beyond any prompt answer: only a program that never ends reaches it.
 constexpr int hang_limit_ms = 20000;
 
-
-struct Probe {
-  pid_t pid = -1;
-  int input = -1;   // kept open, so that a read of the program waits
-  int output = -1;
-  int error = -1;
-};
-
 struct Ending {
   std::string err;
   bool hung = false;
@@ -63,65 +56,32 @@ struct Ending {
 
 // Starts `binary` with `argument` (none when null) in `directory`; standard
 // error goes to `error_fd` when one is given, else to a pipe read here.
-Probe start_program(const std::string& binary, const char* argument, const std::string& directory,
-                    int error_fd = -1) {
-  int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(error_fd >= 0 ? error_fd : err[1], 2);
-    // What the program finds is the system's default for every signal.
-    for (int s : {SIGINT, SIGQUIT, SIGHUP}) signal(s, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    execl(binary.c_str(), binary.c_str(), argument, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  return {pid, in[1], out[0], err[0]};
+std::unique_ptr<ChildProcess> start(const std::string& binary, const char* argument,
+                                    const std::string& directory = ".", int error_fd = -1) {
+  ChildOptions options;
+  options.directory = directory;
+  if (argument != nullptr) options.arguments = {argument};
+  options.stderr_fd = error_fd;
+  return std::make_unique<ChildProcess>(binary, options);
 }
 
-Probe start_probe(const ProbeProgram& program, const char* mode, const std::string& directory = ".") {
-  return start_program(program.binary, mode, directory);
+std::unique_ptr<ChildProcess> start_probe(const ProbeProgram& program, const char* mode,
+                                          const std::string& directory = ".") {
+  return start(program.binary, mode, directory);
 }
 
-// Reads `fd` until `until` appears or the end; false when it does not come.
-bool read_until(int fd, std::string& text, const std::string& until) {
-  char buffer[4096];
-  while (until.empty() || text.find(until) == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, hang_limit_ms);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return until.empty();
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-bool wait_ready(const Probe& probe) {
+bool wait_ready(const ChildProcess& probe) {
   std::string out;
-  return read_until(probe.output, out, "ready\n");
+  return ChildProcess::read_until(probe.output(), out, "ready\n", hang_limit_ms);
 }
 
-Ending finish(const Probe& probe) {
+// Standard error to its end, and how the program ended.
+Ending finish(ChildProcess& program) {
   Ending e;
-  e.hung = !read_until(probe.error, e.err, "");
-  if (e.hung) kill(probe.pid, SIGKILL);
-  int wstatus = 0;
-  waitpid(probe.pid, &wstatus, 0);
-  e.exited = WIFEXITED(wstatus);
-  e.status = e.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
-  close(probe.input);
-  close(probe.output);
-  close(probe.error);
+  e.hung = !ChildProcess::read_until(program.error(), e.err, "", hang_limit_ms);
+  const int status = program.wait(e.hung ? 0 : hang_limit_ms);
+  e.exited = status >= 0 && status < 128;
+  e.status = e.exited ? status : status - 128;
   return e;
 }
 
@@ -153,11 +113,10 @@ TEST(ConsoleEvents, EachEndsTheProgramWithOneLineAndItsStatus) {
     for (const char* mode : {"wait-reading", "wait-computing"}) {
       for (const Event& event : events) {
         SCOPED_TRACE(std::string(program.name) + ": " + mode + " " + event.name);
-        const Probe probe = start_probe(program, mode);
-        ASSERT_GT(probe.pid, 0);
-        ASSERT_TRUE(wait_ready(probe));
-        kill(probe.pid, event.signal);
-        expect_event_report(finish(probe), event);
+        const auto probe = start_probe(program, mode);
+        ASSERT_TRUE(wait_ready(*probe));
+        probe->send(event.signal);
+        expect_event_report(finish(*probe), event);
       }
     }
   }
@@ -168,12 +127,11 @@ TEST(ConsoleEvents, AnEventAmongRecordWritesLeavesOnlyWholeRecords) {
     for (int round = 0; round < 20; ++round) {
       SCOPED_TRACE(std::string(program.name) + ", round " + std::to_string(round));
       TempDir dir;
-      const Probe probe = start_probe(program, "write-records", dir.path());
-      ASSERT_GT(probe.pid, 0);
-      ASSERT_TRUE(wait_ready(probe));
+      const auto probe = start_probe(program, "write-records", dir.path());
+      ASSERT_TRUE(wait_ready(*probe));
       usleep(static_cast<useconds_t>(round % 5) * 1000);
-      kill(probe.pid, SIGINT);
-      const Ending e = finish(probe);
+      probe->send(SIGINT);
+      const Ending e = finish(*probe);
       expect_event_report(e, events[0]);
       const std::string records = test_support::read_file(dir.file("Result.txt"));
       EXPECT_EQ(records.size() % 41, 0u) << records.size() << " bytes";
@@ -189,9 +147,8 @@ TEST(ConsoleEvents, AnEventAndASevereReportAtOnceGiveOneEnding) {
     int event_ends = 0, report_ends = 0;
     for (int round = 0; round < 100; ++round) {
       SCOPED_TRACE(std::string(program.name) + ", round " + std::to_string(round));
-      const Probe probe = start_probe(program, "hang-up-at-end-of-input");
-      ASSERT_GT(probe.pid, 0);
-      const Ending e = finish(probe);
+      const auto probe = start_probe(program, "hang-up-at-end-of-input");
+      const Ending e = finish(*probe);
       ASSERT_FALSE(e.hung);
       ASSERT_TRUE(e.exited) << "ended by signal " << e.status;
       if (e.status == events[2].status) {
@@ -216,11 +173,10 @@ TEST(ConsoleEvents, RepeatedInterruptsAtThePromptNeverLeaveItAsleep) {
   for (const ProbeProgram& program : probe_programs) {
     for (int round = 0; round < 30; ++round) {
       SCOPED_TRACE(std::string(program.name) + ", round " + std::to_string(round));
-      const Probe probe = start_probe(program, "wait-reading");
-      ASSERT_GT(probe.pid, 0);
-      ASSERT_TRUE(wait_ready(probe));
-      for (int i = 0; i < 1 + round % 3; ++i) kill(probe.pid, SIGINT);
-      const Ending e = finish(probe);
+      const auto probe = start_probe(program, "wait-reading");
+      ASSERT_TRUE(wait_ready(*probe));
+      for (int i = 0; i < 1 + round % 3; ++i) probe->send(SIGINT);
+      const Ending e = finish(*probe);
       expect_event_report(e, events[0]);
       if (e.hung) break;
     }
@@ -257,9 +213,8 @@ TEST(ConsoleEvents, AnEventEndsAProgramWhoseRecordWriteWaitsForAReaderAtOnce) {
       const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       ASSERT_GE(reader, 0);
       ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, page), page);
-      const Probe program = start_program(writer.binary, writer.argument, dir.path());
-      ASSERT_GT(program.pid, 0);
-      ASSERT_EQ(write(program.input, "1\n", 2), 2);
+      const auto program = start(writer.binary, writer.argument, dir.path());
+      ASSERT_EQ(write(program->input(), "1\n", 2), 2);
       int queued = 0;
       for (long long limit = now_ms() + hang_limit_ms;
            queued + static_cast<int>(writer.record_size) <= page && now_ms() < limit;)
@@ -267,25 +222,13 @@ TEST(ConsoleEvents, AnEventEndsAProgramWhoseRecordWriteWaitsForAReaderAtOnce) {
       ASSERT_GT(queued + static_cast<int>(writer.record_size), page) << "the FIFO never filled";
       usleep(200 * 1000);  // the next record write has begun and waits
       const long long sent = now_ms();
-      kill(program.pid, event.signal);
-      const Ending e = finish(program);
+      program->send(event.signal);
+      const Ending e = finish(*program);
       expect_event_report(e, event);
       EXPECT_LT(now_ms() - sent, end_bound_ms) << "the end waited for the blocked write";
       close(reader);
     }
   }
-}
-
-// Waits for `pid` to end, `limit_ms` at most; its exit status, or -1 when it
-// did not end (it is then killed) or ended by a signal.
-int wait_for_exit(pid_t pid, int limit_ms) {
-  for (const long long limit = now_ms() + limit_ms; now_ms() < limit; usleep(10 * 1000)) {
-    int wstatus = 0;
-    if (waitpid(pid, &wstatus, WNOHANG) == pid) return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
 }
 
 TEST(ConsoleEvents, AStandardErrorThatNobodyReadsDoesNotKeepAnEndingAlive) {
@@ -313,19 +256,18 @@ TEST(ConsoleEvents, AStandardErrorThatNobodyReadsDoesNotKeepAnEndingAlive) {
     }
     fcntl(err[1], F_SETFL, 0);
     TempDir dir;
-    Probe program = start_program(c.binary, c.argument, dir.path(), err[1]);
-    ASSERT_GT(program.pid, 0);
+    const auto program = start(c.binary, c.argument, dir.path(), err[1]);
     if (c.signal != 0) {
       std::string out;
-      ASSERT_TRUE(read_until(program.output, out, c.argument ? "ready\n" : "?"));
-      kill(program.pid, c.signal);
+      ASSERT_TRUE(ChildProcess::read_until(program->output(), out, c.argument ? "ready\n" : "?",
+                                           hang_limit_ms));
+      program->send(c.signal);
     } else {
-      close(program.input);
-      program.input = -1;
+      program->close_input();
     }
-    EXPECT_EQ(wait_for_exit(program.pid, end_bound_ms + hang_limit_ms), c.status);
-    for (int fd : {program.input, program.output, program.error, err[0], err[1]})
-      if (fd >= 0) close(fd);
+    EXPECT_EQ(program->wait(end_bound_ms + hang_limit_ms), c.status);
+    close(err[0]);
+    close(err[1]);
   }
 }
 
@@ -333,9 +275,8 @@ TEST(ConsoleEvents, AnEndingNeverEmptiesTheResultFileItClosed) {
   // The ending thread is held after closing every unit while the program
   // opens the result file for its next record.
   TempDir dir;
-  const Probe program = start_program(ENDING_RACE_PROBE_BINARY, nullptr, dir.path());
-  ASSERT_GT(program.pid, 0);
-  expect_event_report(finish(program), events[0]);
+  const auto program = start(ENDING_RACE_PROBE_BINARY, nullptr, dir.path());
+  expect_event_report(finish(*program), events[0]);
   std::string expected;
   for (int i = 0; i < 11; ++i) {
     char line[64];
@@ -346,11 +287,10 @@ TEST(ConsoleEvents, AnEndingNeverEmptiesTheResultFileItClosed) {
 }
 
 TEST(ConsoleEvents, OtherSignalsKeepTheirDefaultAction) {
-  const Probe probe = start_probe(probe_programs[0], "wait-reading");
-  ASSERT_GT(probe.pid, 0);
-  ASSERT_TRUE(wait_ready(probe));
-  kill(probe.pid, SIGTERM);
-  const Ending e = finish(probe);
+  const auto probe = start_probe(probe_programs[0], "wait-reading");
+  ASSERT_TRUE(wait_ready(*probe));
+  probe->send(SIGTERM);
+  const Ending e = finish(*probe);
   EXPECT_FALSE(e.hung);
   EXPECT_FALSE(e.exited);
   EXPECT_EQ(e.status, SIGTERM);

@@ -1,5 +1,9 @@
 #include "tests/support/run_program.h"
 
+#include <sys/ioctl.h>
+
+#include "tests/support/child_process.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,83 +29,58 @@ void must(bool ok, const char* what) {
 }  // namespace
 
 RunResult run_program(const std::string& binary, const RunOptions& options) {
-  int out_pipe[2], err_pipe[2], in_pipe[2] = {-1, -1};
-  must(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
-  must(pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
+  const bool terminal = options.input_kind == InputKind::terminal;
+  ChildOptions child_options;
+  child_options.directory = options.directory;
+  child_options.arguments = options.arguments;
+  child_options.environment = options.environment;
+  child_options.stdout_fd = options.stdout_fd;
+  child_options.in_child = [&options, terminal] {
+    if (terminal) {
+      setsid();
+      ioctl(0, TIOCSCTTY, 0);
+    }
+    if (options.in_child) options.in_child();
+  };
 
-  int input_fd = -1;      // the child's standard input
-  int feed_fd = -1;       // where we write the input
-  int terminal_master = -1;
   std::string input_path;
+  int terminal_master = -1;
   switch (options.input_kind) {
-    case InputKind::file: {
+    case InputKind::file:
       input_path = options.directory + "/.stdin";
       write_file(input_path, options.input);
-      input_fd = open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
-      must(input_fd >= 0, "open input");
+      child_options.stdin_fd = open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
+      must(child_options.stdin_fd >= 0, "open input");
       break;
-    }
     case InputKind::pipe:
-      must(pipe2(in_pipe, O_CLOEXEC) == 0, "pipe");
-      input_fd = in_pipe[0];
-      feed_fd = in_pipe[1];
-      break;
-    case InputKind::terminal: {
-      int slave = -1;
-      must(openpty(&terminal_master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
+      break;  // the child's input pipe
+    case InputKind::terminal:
+      must(openpty(&terminal_master, &child_options.stdin_fd, nullptr, nullptr, nullptr) == 0,
+           "openpty");
       fcntl(terminal_master, F_SETFD, FD_CLOEXEC);
-      fcntl(slave, F_SETFD, FD_CLOEXEC);
-      input_fd = slave;
-      feed_fd = terminal_master;
+      fcntl(child_options.stdin_fd, F_SETFD, FD_CLOEXEC);
       break;
-    }
   }
-
-  pid_t pid = fork();
-  must(pid >= 0, "fork");
-  if (pid == 0) {
-    if (options.input_kind == InputKind::terminal) setsid();
-    dup2(input_fd, 0);
-    dup2(options.stdout_fd >= 0 ? options.stdout_fd : out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    if (options.input_kind == InputKind::terminal) ioctl(0, TIOCSCTTY, 0);
-    if (chdir(options.directory.c_str()) != 0) _exit(126);
-    for (const std::string& e : options.environment) putenv(const_cast<char*>(e.c_str()));
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (options.in_child) options.in_child();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  close(input_fd);
+  ChildProcess child(binary, child_options);
+  if (child_options.stdin_fd >= 0) close(child_options.stdin_fd);
 
   // Feed the input and drain both outputs together, so that neither side
-  // blocks on a full pipe.
+  // blocks on a full pipe.  A pipe is fed all at once; its writer end then
+  // closes (end of input).
+  signal(SIGPIPE, SIG_IGN);
   RunResult result;
   std::size_t fed = 0;
   std::size_t typed_at = 0;  // size of the output when the last line was typed
-  if (feed_fd >= 0 && options.input_kind == InputKind::pipe) {
-    // A pipe is fed all at once; the writer end then closes (end of input).
-    signal(SIGPIPE, SIG_IGN);
-  }
-  bool out_open = true, err_open = true;
+  bool out_open = child.output() >= 0, err_open = true, hung = false;
   char buffer[65536];
   while (out_open || err_open) {
     pollfd fds[3];
     int n = 0;
     int out_index = -1, err_index = -1, feed_index = -1, master_index = -1;
-    if (out_open) { fds[n] = {out_pipe[0], POLLIN, 0}; out_index = n++; }
-    if (err_open) { fds[n] = {err_pipe[0], POLLIN, 0}; err_index = n++; }
-    if (feed_fd >= 0 && options.input_kind == InputKind::pipe) {
-      fds[n] = {feed_fd, POLLOUT, 0};
+    if (out_open) { fds[n] = {child.output(), POLLIN, 0}; out_index = n++; }
+    if (err_open) { fds[n] = {child.error(), POLLIN, 0}; err_index = n++; }
+    if (child.input() >= 0) {
+      fds[n] = {child.input(), POLLOUT, 0};
       feed_index = n++;
     }
     if (terminal_master >= 0) {
@@ -110,28 +89,24 @@ RunResult run_program(const std::string& binary, const RunOptions& options) {
       fds[n] = {terminal_master, static_cast<short>(POLLIN | (fed < options.input.size() && result.out.size() > typed_at ? POLLOUT : 0)), 0};
       master_index = n++;
     }
-    int ready = poll(fds, static_cast<nfds_t>(n), 60000);
-    if (ready <= 0) {
-      kill(pid, SIGKILL);  // hung: waiting for input it will never get
+    if (poll(fds, static_cast<nfds_t>(n), 60000) <= 0) {
+      hung = true;  // waiting for input it will never get
       break;
     }
-    auto drain = [&](int index, int fd, std::string& into, bool& open_flag) {
+    auto drain = [&](int index, std::string& into, bool& open_flag) {
       if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR))) return;
-      ssize_t got = read(fd, buffer, sizeof buffer);
+      ssize_t got = read(fds[index].fd, buffer, sizeof buffer);
       if (got <= 0) open_flag = false;
       else into.append(buffer, static_cast<std::size_t>(got));
     };
-    drain(out_index, out_pipe[0], result.out, out_open);
-    drain(err_index, err_pipe[0], result.err, err_open);
+    drain(out_index, result.out, out_open);
+    drain(err_index, result.err, err_open);
     if (feed_index >= 0 && (fds[feed_index].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t put = fed < options.input.size()
-                        ? write(feed_fd, options.input.data() + fed, options.input.size() - fed)
+                        ? write(child.input(), options.input.data() + fed, options.input.size() - fed)
                         : 0;
       if (put > 0) fed += static_cast<std::size_t>(put);
-      if (put <= 0 || fed == options.input.size()) {
-        close(feed_fd);
-        feed_fd = -1;
-      }
+      if (put <= 0 || fed == options.input.size()) child.close_input();
     }
     if (master_index >= 0) {
       if (fds[master_index].revents & POLLIN) {
@@ -152,14 +127,10 @@ RunResult run_program(const std::string& binary, const RunOptions& options) {
       }
     }
   }
-  close(out_pipe[0]);
-  close(err_pipe[0]);
-  if (feed_fd >= 0 && options.input_kind == InputKind::pipe) close(feed_fd);
-
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  child.close_input();
+  if (hung) child.send(SIGKILL);
+  result.status = child.wait(60000);
   if (terminal_master >= 0) close(terminal_master);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   if (!input_path.empty()) unlink(input_path.c_str());
   return result;
 }
