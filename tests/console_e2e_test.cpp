@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
 #include <string>
 
+#include "tests/support/child_process.h"
 #include "tests/support/golden.h"
 #include "tests/support/run_program.h"
 
@@ -22,8 +21,7 @@ using namespace test_support;
 const std::string boxwave_1d = program_command("BOXWAVE_1D_COMMAND", BOXWAVE_1D_BINARY);
 const std::string boxwave_2d = program_command("BOXWAVE_2D_COMMAND", BOXWAVE_2D_BINARY);
 
-const std::string dialogue_2d =
-    " Energy level?\r\n Result is saved as Result.txt\r\n Press any key to continue\r\n";
+const std::string dialogue_2d = golden_dialogue("boxwave_2d");
 
 TEST(ConsoleDialogue, InputBeyondTheRepliesIsLeftForTheNextProgram) {
   for (InputKind kind : {InputKind::file, InputKind::pipe}) {
@@ -51,7 +49,7 @@ TEST(ConsoleDialogue, PromptLineIsCompleteBeforeTheProgramWaitsAtATerminal) {
   RunResult r = run_program(boxwave_1d, options);
   EXPECT_EQ(r.status, 0);
   ASSERT_GE(r.out_when_typed.size(), 1u);
-  EXPECT_EQ(r.out_when_typed[0], "  Energy level ? \r\n");
+  EXPECT_EQ(r.out_when_typed[0], golden_prompt("boxwave_1d"));
 }
 
 TEST(ConsoleDialogue, LongerExistingFileAsStandardOutputHoldsOnlyTheDialogue) {
@@ -157,49 +155,17 @@ TEST(ConsoleDialogue, EndOfInputAtEitherReplyIsReportedForTheInputUnit) {
 // turns into the console's interrupt event for the Windows build.
 TEST(ConsoleDialogue, InterruptAtThePromptEndsTheProgramWithOneLineAndStatusZero) {
   TempDir dir;
-  int in[2], out[2], err[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  ASSERT_EQ(pipe(err), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    // Whatever this test runs under, the program gets the interrupt.
-    signal(SIGINT, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execl(boxwave_2d.c_str(), boxwave_2d.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-
+  ChildOptions options;
+  options.directory = dir.path();
+  ChildProcess program(boxwave_2d, options);
   // The prompt is written once the run time has hooked the event.
   std::string prompt;
-  char c;
-  while (prompt.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) prompt += c;
-  EXPECT_EQ(prompt, " Energy level?\r\n");
-  kill(child, SIGINT);
+  EXPECT_TRUE(ChildProcess::read_until(program.output(), prompt, "\n", 60000));
+  EXPECT_EQ(prompt, golden_prompt("boxwave_2d"));
+  program.send(SIGINT);
   std::string error;
-  char block[4096];
-  for (pollfd ready{err[0], POLLIN, 0}; poll(&ready, 1, 60000) > 0;) {
-    const ssize_t n = read(err[0], block, sizeof block);
-    if (n <= 0) break;
-    error.append(block, static_cast<std::size_t>(n));
-  }
-  kill(child, SIGKILL);  // should the interrupt have been lost
-  int status = -1;
-  waitpid(child, &status, 0);
-  for (int fd : {in[1], out[0], err[0]}) close(fd);
-
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ChildProcess::read_until(program.error(), error, "", 60000);
+  EXPECT_EQ(program.wait(60000), 0);
   EXPECT_EQ(error, "boxwave: error (200): program aborting on the interrupt event\n");
   EXPECT_FALSE(file_exists(dir.file("Result.txt")));
 }

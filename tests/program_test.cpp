@@ -15,8 +15,6 @@ namespace {
 
 using namespace test_support;
 
-const std::string closing = " Result is saved as Result.txt\r\n Press any key to continue\r\n";
-
 const std::string boxwave_1d = program_command("BOXWAVE_1D_COMMAND", BOXWAVE_1D_BINARY);
 const std::string boxwave_2d = program_command("BOXWAVE_2D_COMMAND", BOXWAVE_2D_BINARY);
 
@@ -27,8 +25,8 @@ struct Program {
 };
 
 const Program programs[] = {
-    {"boxwave_1d", boxwave_1d, "  Energy level ? \r\n" + closing},
-    {"boxwave_2d", boxwave_2d, " Energy level?\r\n" + closing},
+    {"boxwave_1d", boxwave_1d, golden_dialogue("boxwave_1d")},
+    {"boxwave_2d", boxwave_2d, golden_dialogue("boxwave_2d")},
 };
 
 struct Outcome {
@@ -121,7 +119,7 @@ TEST(Boxwave1d, LevelZeroIsRefusedAndLeavesAnExistingResultAlone) {
     options.input = reply;
     RunResult r = run_program(boxwave_1d, options);
     EXPECT_EQ(r.status, 180);
-    EXPECT_EQ(r.out, "  Energy level ? \r\n");
+    EXPECT_EQ(r.out, golden_prompt("boxwave_1d"));
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "boxwave: severe (180): the energy level must not be 0");
     EXPECT_EQ(read_file(dir.file("Result.txt")), "earlier results\r\n");
   }

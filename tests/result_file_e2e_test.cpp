@@ -10,12 +10,12 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <thread>
 
+#include "tests/support/child_process.h"
 #include "tests/support/golden.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitized.h"
@@ -71,7 +71,7 @@ TEST(ResultFile, DirectoryInTheWayIsAccessDenied) {
   Outcome o = run_2d(dir.path());
   EXPECT_EQ(o.result.status, 9);
   EXPECT_EQ(o.first_line, report(9, "permission to access the file denied", dir.file("Result.txt")));
-  EXPECT_EQ(o.result.out, " Energy level?\r\n");
+  EXPECT_EQ(o.result.out, golden_prompt("boxwave_2d"));
 }
 
 TEST(ResultFile, ReadOnlyFileIsAWriteErrorAndKeepsItsContents) {
@@ -159,20 +159,12 @@ TEST(ResultFile, SecondWriterIsRefusedWhileTheFirstRunHoldsTheFile) {
   TempDir dir;
   // The first run stops at its final prompt with every record written and
   // the file still open.
-  int feed[2];
-  ASSERT_EQ(pipe(feed), 0);
-  pid_t first = fork();
-  if (first == 0) {
-    dup2(feed[0], 0);
-    close(feed[1]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    execl(boxwave_2d.c_str(), boxwave_2d.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(feed[0]);
-  ASSERT_EQ(write(feed[1], "1\n", 2), 2);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ChildOptions options;
+  options.directory = dir.path();
+  options.stdout_fd = null;
+  ChildProcess first(boxwave_2d, options);
+  ASSERT_EQ(write(first.input(), "1\n", 2), 2);
   const std::string expected = golden("boxwave_2d");
   for (int i = 0; i < 1000 && read_file(dir.file("Result.txt")).size() < expected.size(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -182,11 +174,10 @@ TEST(ResultFile, SecondWriterIsRefusedWhileTheFirstRunHoldsTheFile) {
   EXPECT_EQ(second.first_line, "boxwave: " + system_text(SystemError::file_in_use));
   EXPECT_EQ(second.second_line, report(30, "the file could not be opened", dir.file("Result.txt")));
 
-  ASSERT_EQ(write(feed[1], "0\n", 2), 2);
-  close(feed[1]);
-  int status = -1;
-  waitpid(first, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(write(first.input(), "0\n", 2), 2);
+  first.close_input();
+  EXPECT_EQ(first.wait(60000), 0);
+  close(null);
   EXPECT_TRUE(read_file(dir.file("Result.txt")) == expected);
 }
 
