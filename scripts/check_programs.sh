@@ -3,36 +3,42 @@
 # a fresh directory with its replies from a pipe, and checks the dialogue, the
 # exit status and Result.txt against the golden files (tests/golden/).
 #
-#   scripts/check_programs.sh BINDIR
+#   scripts/check_programs.sh BINDIR [LAUNCHER...]
+#
+# A program is BINDIR/PROGRAM, or BINDIR/PROGRAM.exe where that exists.  A
+# LAUNCHER (qemu-aarch64, wine) starts it, or, with BINDIR "", finds it by
+# name alone (wine cmd /c: on the PATH of a new Windows console).
 set -euo pipefail
-bindir=$(cd "$1" && pwd)
+bindir=${1:+$(cd "$1" && pwd)}
+launcher=("${@:2}")
 golden=$(cd "$(dirname "$0")/../tests/golden" && pwd)
-
-closing=$' Result is saved as Result.txt\r\n Press any key to continue\r\n'
-declare -A dialogue=(
-  [boxwave_1d]=$'  Energy level ? \r\n'"$closing"
-  [boxwave_2d]=$' Energy level?\r\n'"$closing"
-)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/boxwave-check-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
 for program in boxwave_1d boxwave_2d; do
+  command=$program
+  if [ -n "$bindir" ]; then
+    command=$bindir/$program
+    [ -e "$command.exe" ] && command=$command.exe
+  fi
+  label="${launcher[*]:+${launcher[*]} }$command"
   mkdir "$work/$program"
   status=0
-  (cd "$work/$program" && printf '1\n0\n' | "$bindir/$program" >stdout 2>stderr) || status=$?
+  (cd "$work/$program" && printf '1\n0\n' | "${launcher[@]}" "$command" >stdout 2>stderr) || status=$?
   problem=""
   if [ "$status" -ne 0 ]; then problem="exit status $status"
-  elif [ "$(cat "$work/$program/stdout"; echo .)" != "${dialogue[$program]}." ]; then problem="dialogue differs"
-  elif [ -s "$work/$program/stderr" ]; then problem="wrote to standard error"
+  elif ! cmp -s "$work/$program/stdout" "$golden/$program.dialogue.txt"; then problem="dialogue differs"
+  elif [ -s "$work/$program/stderr" ]; then
+    problem="wrote to standard error: $(head -c 500 "$work/$program/stderr")"
   elif ! cmp -s "$work/$program/Result.txt" "$golden/$program.level1.Result.txt"; then
     problem="Result.txt differs from the golden file"
   fi
   if [ -n "$problem" ]; then
-    echo "FAILED $bindir/$program: $problem" >&2
+    echo "FAILED $label: $problem" >&2
     failed=1
   else
-    echo "ok $bindir/$program"
+    echo "ok $label"
   fi
 done
 exit $failed

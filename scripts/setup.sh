@@ -6,6 +6,7 @@
 #   scripts/setup.sh windows    and the Windows build and its test under wine
 #   scripts/setup.sh aarch64    and the 64-bit ARM cross build and its test
 #                               under qemu
+#   scripts/setup.sh release    and the Windows installer of the release
 #
 # Several groups may be named at once.  Without root or sudo, or without
 # apt-get, it names the missing packages in one line and fails.
@@ -15,8 +16,9 @@ packages_of() {
   case "$1" in
     base)    echo cmake ninja-build pkg-config g++ libunwind-dev ;;
     # clang with its sanitizer and fuzzer run times; GoogleTest; the plot
-    # command's matplotlib; man-db renders the installed manual pages.
-    test)    echo clang libclang-rt-14-dev libgtest-dev python3 python3-matplotlib man-db ;;
+    # command's matplotlib; man-db renders the installed manual pages and
+    # lintian checks the Debian packages.
+    test)    echo clang libclang-rt-14-dev libgtest-dev python3 python3-matplotlib man-db lintian ;;
     windows) echo g++-mingw-w64-x86-64-posix wine64 ;;
     # The cross compiler, qemu-user to run its programs, and the arm64 builds
     # of the libraries the cross build links, from the arm64 architecture of
@@ -24,7 +26,9 @@ packages_of() {
     # consistent arm64 C library).
     aarch64) echo g++-aarch64-linux-gnu qemu-user libunwind-dev:arm64 libgtest-dev:arm64 \
                   libgmock-dev:arm64 libstdc++6:arm64 ;;
-    *)       echo "setup: unknown package group '$1' (groups: test, windows, aarch64)" >&2; return 1 ;;
+    # wixl makes the Windows installer (MSI), msitools' msibuild completes it.
+    release) echo wixl msitools ;;
+    *)       echo "setup: unknown package group '$1' (groups: test, windows, aarch64, release)" >&2; return 1 ;;
   esac
 }
 

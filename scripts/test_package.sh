@@ -1,32 +1,45 @@
 #!/usr/bin/env bash
-# Makes the Debian package of a build (cpack -G DEB), unpacks it with
-# dpkg-deb -x into a fresh directory and checks it as it would be installed:
-# its files under /usr, its declared dependencies, both programs and
-# boxwave-plot run from there against the golden files, and every manual
-# page renders without a warning.
+# Checks a Debian package of the release (scripts/release.sh): lintian finds
+# no error and no warning in it; its name, version and architecture are those
+# of its file name and the project; unpacked with dpkg-deb -x into a fresh
+# directory, it is checked as it would be installed: its files under /usr,
+# its declared dependencies, both programs (those of arm64 under qemu) and
+# boxwave-plot run from there against the golden files, and every manual page
+# renders without a warning.
 #
-#   scripts/test_package.sh BUILD_DIR
+#   scripts/test_package.sh boxwave_VERSION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(cd "$1" && pwd)
+deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 golden=$(pwd)/tests/golden
-
-rm -rf "$build/package"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build/package" >/dev/null
-deb=$(echo "$build"/package/*.deb)
+version=$(scripts/version.sh)
 echo "package: $deb"
+
+fail() { echo "FAILED package $(basename "$deb"): $*" >&2; exit 1; }
+
+# Overrides, with their reasons, in /usr/share/lintian/overrides/boxwave.
+lintian --fail-on error,warning "$deb" || fail "lintian"
+echo "ok lintian"
+
+arch=$(dpkg-deb -f "$deb" Architecture)
+[ "$(basename "$deb")" = "boxwave_${version}_$arch.deb" ] &&
+  [ "$(dpkg-deb -f "$deb" Package Version | tr '\n' ' ')" = "Package: boxwave Version: $version " ] ||
+  fail "named $(basename "$deb"), holds $(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ')"
+case "$arch" in
+  amd64) launcher=() ;;
+  arm64) launcher=(qemu-aarch64) ;;
+  *) fail "architecture $arch" ;;
+esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/boxwave-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 usr=$work/root/usr
 
-fail() { echo "FAILED package: $*" >&2; exit 1; }
-
 [ "$(dpkg-deb -f "$deb" Depends)" = "python3, python3-matplotlib" ] ||
   fail "declared dependencies: $(dpkg-deb -f "$deb" Depends)"
 for f in bin/boxwave_1d bin/boxwave_2d bin/boxwave-plot share/boxwave/boxwave_plot/cli.py \
-         share/man/man1/boxwave_1d.1 share/man/man1/boxwave_2d.1 share/man/man1/boxwave-plot.1; do
+         share/man/man1/boxwave_1d.1.gz share/man/man1/boxwave_2d.1.gz share/man/man1/boxwave-plot.1.gz; do
   [ -f "$usr/$f" ] || fail "no /usr/$f"
 done
 cmp -s "$usr/share/doc/boxwave/copyright" LICENSE || fail "/usr/share/doc/boxwave/copyright is not the license"
@@ -34,7 +47,7 @@ if find "$work/root" -mindepth 1 -maxdepth 1 ! -name usr | grep -q .; then
   fail "files outside /usr: $(find "$work/root" -mindepth 1 -maxdepth 1 ! -name usr)"
 fi
 
-scripts/check_programs.sh "$usr/bin"
+scripts/check_programs.sh "$usr/bin" "${launcher[@]}"
 
 # The plot command from the package, on its own first line's interpreter,
 # finds its Python package in /usr/share/boxwave.
@@ -46,7 +59,8 @@ for program in boxwave_1d boxwave_2d; do
 done
 echo "ok $usr/bin/boxwave-plot"
 
-for page in "$usr"/share/man/man1/*.1; do
+for page in "$usr"/share/man/man1/*.1.gz; do
+  zcat "$page" | head -1 | grep -qF "\"boxwave $version\"" || fail "$(basename "$page") is not of version $version"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
     fail "man -l $(basename "$page") failed: $warnings"
   [ -z "$warnings" ] || fail "man -l $(basename "$page"): $warnings"

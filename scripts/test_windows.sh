@@ -16,17 +16,12 @@ cross_build "$windows_build" mingw-w64-x86_64
 end_to_end_tests=(program_test console_e2e_test result_file_e2e_test)
 linux_tests "${end_to_end_tests[@]}"
 
-# wine: the 64-bit loader, quiet, with a prefix of its own for this run, made
-# once here (the first start takes seconds) and kept by a server that stays up
-# until the end.
-wine=$(dpkg -L wine64 | grep -m1 '/wine64$')
-wineserver=$(dirname "$wine")/wineserver
-export WINEDEBUG=-all
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/boxwave-wine-XXXXXX")
-export WINEPREFIX
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-"$wineserver" -p
-"$wine" wineboot -i </dev/null >/dev/null 2>&1
+# wine with a prefix of its own for this run, made once here and kept by a
+# server that stays up until the end.
+source scripts/wine_prefix.sh
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/boxwave-wine-XXXXXX")
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
+new_wine_prefix "$prefix" -p
 
 # The programs run from a directory of their own that also holds a planted
 # dbghelp.dll, and wine is told to prefer such a file to its own image-help
