@@ -19,7 +19,7 @@ cross_build "$aarch64_build" aarch64-linux-gnu
 # The plot command is Python and has nothing of the ARM build in it.
 ctest --test-dir "$aarch64_build" --output-on-failure -j2 -LE end_to_end -E '^plot\.'
 
-end_to_end_tests=(program_test console_e2e_test result_file_e2e_test fault_test console_event_test)
+end_to_end_tests=(program_e2e_test console_e2e_test result_file_e2e_test fault_e2e_test console_event_e2e_test)
 linux_tests "${end_to_end_tests[@]}"
 
 # The tests start a program as one command: a launcher runs it under qemu.

@@ -13,7 +13,7 @@ cross_build "$windows_build" mingw-w64-x86_64
 
 # The tests are Linux programs: those of the g++ build of scripts/test.sh.
 # Each of them runs the programs, and nothing of the Linux build in-process.
-end_to_end_tests=(program_test console_e2e_test result_file_e2e_test)
+end_to_end_tests=(program_e2e_test console_e2e_test result_file_e2e_test)
 linux_tests "${end_to_end_tests[@]}"
 
 # wine with a prefix of its own for this run, made once here and kept by a

@@ -1,6 +1,7 @@
-boxwave_test(program_test END_TO_END program_test.cpp LIBS boxwave_test_support)
-add_dependencies(program_test boxwave_1d boxwave_2d)
+# The two programs: the 2D start state, every vector time-step kernel the
+# processor runs against the reference, and both programs end to end.
 boxwave_test(psizero_test psizero_test.cpp LIBS boxwave_2d_core)
-boxwave_test(console_e2e_test END_TO_END console_e2e_test.cpp LIBS boxwave_test_support)
-add_dependencies(console_e2e_test boxwave_1d boxwave_2d)
-boxwave_test(runtime_test runtime_test.cpp LIBS boxwave_runtime)
+boxwave_test(kernel_test kernel_test.cpp LIBS boxwave_1d_kernels boxwave_2d_kernels boxwave_2d_core)
+
+boxwave_test(program_e2e_test END_TO_END program_e2e_test.cpp LIBS boxwave_test_support)
+add_dependencies(program_e2e_test boxwave_1d boxwave_2d)

@@ -1,5 +1,9 @@
-# The run time's failure paths: the traceback, processor exceptions and
-# console events, seen from outside through a program that fails on request.
+# The run-time frame: the floating-point environment, reports, units and the
+# end in process; the traceback; and, seen from outside through programs that
+# fail or are interrupted on request, processor exceptions and console events.
+boxwave_test(runtime_test runtime_test.cpp LIBS boxwave_runtime)
+boxwave_test(traceback_test traceback_test.cpp LIBS boxwave_runtime)
+
 add_executable(fault_probe fault_probe.cpp)
 target_include_directories(fault_probe PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(fault_probe PRIVATE boxwave_textio)
@@ -17,16 +21,14 @@ target_include_directories(ending_race_probe PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(ending_race_probe PRIVATE boxwave_textio)
 target_link_options(ending_race_probe PRIVATE -Wl,--wrap=_exit)
 
-boxwave_test(traceback_test traceback_test.cpp LIBS boxwave_runtime)
+boxwave_test(fault_e2e_test END_TO_END fault_e2e_test.cpp LIBS boxwave_test_support)
+target_compile_definitions(fault_e2e_test PRIVATE FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>")
+add_dependencies(fault_e2e_test fault_probe)
 
-boxwave_test(fault_test END_TO_END fault_test.cpp LIBS boxwave_test_support)
-target_compile_definitions(fault_test PRIVATE FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>")
-add_dependencies(fault_test fault_probe)
-
-boxwave_test(console_event_test END_TO_END console_event_test.cpp LIBS boxwave_test_support)
-target_compile_definitions(console_event_test PRIVATE
+boxwave_test(console_event_e2e_test END_TO_END console_event_e2e_test.cpp LIBS boxwave_test_support)
+target_compile_definitions(console_event_e2e_test PRIVATE
   FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>"
   THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_threadless>"
   ENDING_RACE_PROBE_BINARY="$<TARGET_FILE:ending_race_probe>")
-add_dependencies(console_event_test fault_probe fault_probe_threadless ending_race_probe
+add_dependencies(console_event_e2e_test fault_probe fault_probe_threadless ending_race_probe
   boxwave_1d boxwave_2d)

@@ -1,3 +1,0 @@
-boxwave_test(result_file_test result_file_test.cpp LIBS boxwave_textio boxwave_test_support)
-boxwave_test(result_file_e2e_test END_TO_END result_file_e2e_test.cpp LIBS boxwave_test_support)
-add_dependencies(result_file_e2e_test boxwave_2d)
