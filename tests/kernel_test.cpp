@@ -19,9 +19,7 @@
 #include "boxwave_2d/reference_step.h"
 #include "boxwave_2d/time_steps.h"
 #include "platform/fp_control.h"
-// After the reference: the program's NGRID, which PSIZERO reads, would be
-// shadowed by the reference's parameter of that name.
-#include "boxwave_2d/quantities.h"
+#include "tests/support/start_state_2d.h"
 
 namespace {
 
@@ -230,14 +228,7 @@ double dt_2d(std::int32_t level) {
 // The program's starting state of a level: PSIZERO on the nodes, PSINEW all
 // (0, 0).
 void start_2d(std::int32_t level, Grids& g) {
-  boxwave_2d::NLEVEL = level;
-  boxwave_2d::PI = boxwave_2d::PI_OF_PROGRAM;
-  boxwave_2d::BOXLEN = 1.0;
-  boxwave_2d::NGRID = NGRID_2D;
-  static boxwave_2d::Line X, Y;
-  for (int i = boxwave_2d::FIRST; i <= boxwave_2d::LAST; ++i) X[i] = Y[i] = {0, 0};
-  for (int i = 0; i <= NGRID_2D; ++i) X[i] = Y[i] = {static_cast<float>(i * (1.0 / NGRID_2D)), 0};
-  boxwave_2d::PSIZERO(X, Y, g.psi);
+  test_support::program_start_state_2d(level, g.psi);
   for (auto& row : g.psinew)
     for (auto& z : row) z = {0, 0};
 }

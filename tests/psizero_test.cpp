@@ -3,26 +3,18 @@
 
 #include <cmath>
 
-#include "boxwave_2d/psizero.h"
-#include "boxwave_2d/quantities.h"
+#include "tests/support/start_state_2d.h"
 
 namespace {
 
 using namespace boxwave_2d;
 
-Line X, Y;
 Grid result;
 
 void fill(int level) {
-  NLEVEL = level;
-  PI = 3.14159265358979f;
-  BOXLEN = 1.0;
-  NGRID = 10;
-  for (int i = FIRST; i <= LAST; ++i) X[i] = Y[i] = {0, 0};
-  for (int i = 0; i <= NGRID; ++i) X[i] = Y[i] = {static_cast<float>(i * (BOXLEN / NGRID)), 0};
   for (auto& row : result)
     for (auto& v : row) v = {7, 7};  // every entry must be written
-  PSIZERO(X, Y, result);
+  test_support::program_start_state_2d(level, result);
 }
 
 TEST(Psizero, SamplesTheEigenstateWithItsSmallWallValues) {
