@@ -231,6 +231,32 @@ TEST(ConsoleEvents, AnEventEndsAProgramWhoseRecordWriteWaitsForAReaderAtOnce) {
   }
 }
 
+TEST(ConsoleEvents, AnEventEndsAProgramWhoseFileWriteNeverReturnsAtTheBound) {
+  // The third record write to Result.txt, a regular file, never returns: the
+  // end waits for it as long as the bound, then goes ahead without it.
+  const ProbeProgram stalled[] = {
+      {"with its event thread", STALLED_PROBE_BINARY},
+      {"without an event thread", STALLED_THREADLESS_PROBE_BINARY},
+  };
+  for (const ProbeProgram& program : stalled) {
+    SCOPED_TRACE(program.name);
+    TempDir dir;
+    const auto probe = start_probe(program, "write-records", dir.path());
+    ASSERT_TRUE(wait_ready(*probe));
+    const std::string two_records = "           0           0   1.000000    \r\n"
+                                    "           1           1   1.000000    \r\n";
+    for (long long limit = now_ms() + hang_limit_ms;
+         test_support::read_file(dir.file("Result.txt")) != two_records && now_ms() < limit;)
+      usleep(1000);
+    usleep(200 * 1000);  // the third write has begun and does not return
+    const long long sent = now_ms();
+    probe->send(SIGINT);
+    expect_event_report(finish(*probe), events[0]);
+    EXPECT_GE(now_ms() - sent, end_bound_ms - 100) << "the end did not wait for the record";
+    EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), two_records);
+  }
+}
+
 TEST(ConsoleEvents, AStandardErrorThatNobodyReadsDoesNotKeepAnEndingAlive) {
   // Standard error is a full pipe that is never read: the report line cannot
   // be written, and the program still ends with its status.

@@ -14,6 +14,17 @@ target_include_directories(fault_probe_threadless PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(fault_probe_threadless PRIVATE boxwave_textio)
 target_link_options(fault_probe_threadless PRIVATE -Wl,--wrap=pthread_create)
 
+# The probe where the third record write to a file never returns, with its
+# event thread and without.
+add_executable(fault_probe_stalled fault_probe.cpp stalled_write.cpp)
+target_include_directories(fault_probe_stalled PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(fault_probe_stalled PRIVATE boxwave_textio)
+target_link_options(fault_probe_stalled PRIVATE -Wl,--wrap=pwrite)
+add_executable(fault_probe_stalled_threadless fault_probe.cpp stalled_write.cpp no_threads.cpp)
+target_include_directories(fault_probe_stalled_threadless PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(fault_probe_stalled_threadless PRIVATE boxwave_textio)
+target_link_options(fault_probe_stalled_threadless PRIVATE -Wl,--wrap=pwrite -Wl,--wrap=pthread_create)
+
 # A program whose console event thread is held at the end of the process,
 # after every unit was closed, while the program goes on.
 add_executable(ending_race_probe ending_race_probe.cpp)
@@ -29,6 +40,8 @@ boxwave_test(console_event_e2e_test END_TO_END console_event_e2e_test.cpp LIBS b
 target_compile_definitions(console_event_e2e_test PRIVATE
   FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>"
   THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_threadless>"
-  ENDING_RACE_PROBE_BINARY="$<TARGET_FILE:ending_race_probe>")
+  ENDING_RACE_PROBE_BINARY="$<TARGET_FILE:ending_race_probe>"
+  STALLED_PROBE_BINARY="$<TARGET_FILE:fault_probe_stalled>"
+  STALLED_THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_stalled_threadless>")
 add_dependencies(console_event_e2e_test fault_probe fault_probe_threadless ending_race_probe
-  boxwave_1d boxwave_2d)
+  fault_probe_stalled fault_probe_stalled_threadless boxwave_1d boxwave_2d)
