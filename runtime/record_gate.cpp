@@ -64,17 +64,18 @@ void abandon_record_write() {
 void close_record_gate(void (*end)()) {
   closed.store(true);
   const std::uint32_t in_progress = writer.load();
-  if (in_progress == 0) return end();
-  const bool stream = writing_to_stream.load();
-  if (in_progress == platform::current_thread_id()) {
-    // No one can take back what a stream has taken: a record cut short there
-    // is the price of ending at all.
-    if (stream) return end();
-    end_after_record.store(end);
-    platform::set_alarm(end_bound_seconds, run_end_after_record);
-    return;
+  // No one can take back what a stream has taken: a record cut short there is
+  // the price of ending at all, so a write to a stream is never waited for.
+  if (in_progress != 0 && !writing_to_stream.load()) {
+    if (in_progress == platform::current_thread_id()) {
+      // The write this signal handler interrupted ends the program once its
+      // record is whole, or the alarm does at the bound.
+      end_after_record.store(end);
+      platform::set_alarm(end_bound_seconds, run_end_after_record);
+      return;
+    }
+    wait_for_file_write(in_progress);
   }
-  if (!stream) wait_for_file_write(in_progress);
   end();
 }
 

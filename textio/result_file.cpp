@@ -134,11 +134,11 @@ void open_result_file(const char* name, const char* /*mode: always "Replace"*/) 
   // Behind the gate: once the end has begun, the unit it closed must not be
   // opened again, which would empty the file of every record written.
   runtime::begin_record_write(record_target());
-  if (result.unit.open) {
-    if (still_leads_to_connected_file(name)) return runtime::end_record_write();
-    if (int error = close_unit(result.unit)) fail(runtime::msg::close_error, error);
+  if (!result.unit.open || !still_leads_to_connected_file(name)) {
+    if (result.unit.open)
+      if (int error = close_unit(result.unit)) fail(runtime::msg::close_error, error);
+    first_open(name);
   }
-  first_open(name);
   runtime::end_record_write();
 }
 
