@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +22,7 @@ namespace {
 using test_support::ChildOptions;
 using test_support::ChildProcess;
 using test_support::TempDir;
+using test_support::now_ms;
 
 // The probe of this build, or the command in FAULT_PROBE_COMMAND (another
 // build of it, such as the 64-bit ARM one under qemu).
@@ -181,12 +181,6 @@ TEST(ConsoleEvents, RepeatedInterruptsAtThePromptNeverLeaveItAsleep) {
       if (e.hung) break;
     }
   }
-}
-
-long long now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
 }
 
 TEST(ConsoleEvents, AnEventEndsAProgramWhoseRecordWriteWaitsForAReaderAtOnce) {

@@ -19,12 +19,6 @@ void must(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-long long now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
-}
-
 // The child's end of a stream: the descriptor given, or a new pipe whose
 // other end is kept here in `ours`.
 int child_end(int given, bool child_reads, int& ours) {
@@ -36,6 +30,12 @@ int child_end(int given, bool child_reads, int& ours) {
 }
 
 }  // namespace
+
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
 
 ChildProcess::ChildProcess(const std::string& binary, const ChildOptions& options) {
   const int in = child_end(options.stdin_fd, true, input_);

@@ -26,6 +26,9 @@ struct ChildOptions {
   std::function<void()> in_child;
 };
 
+// Milliseconds of a clock that never goes back, for the tests' time limits.
+long long now_ms();
+
 class ChildProcess {
  public:
   // The program finds every signal at the system's default and none blocked,
