@@ -24,8 +24,6 @@ constexpr EventEnd event_ends[] = {
 constinit const EventEnd* ending_event = nullptr;
 
 [[noreturn]] void end_on_event() {
-  // A standard error that nobody reads keeps the line, not the process.
-  bound_the_end(ending_event->status);
   ReportArgs args;
   args.event_name = ending_event->name;
   write_report(make_code(Severity::error, msg::console_event), args);
@@ -37,7 +35,7 @@ constinit const EventEnd* ending_event = nullptr;
 void on_console_event(platform::ConsoleEvent event) {
   for (const EventEnd& e : event_ends) {
     if (e.event != event) continue;
-    switch (claim_end()) {
+    switch (claim_end(e.status)) {
       case EndClaim::won: break;
       case EndClaim::already_mine: return;  // this thread is ending the process already
       case EndClaim::lost: wait_to_be_ended();

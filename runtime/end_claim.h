@@ -14,17 +14,22 @@ enum class EndClaim {
   lost,          // another thread is ending the process
 };
 
-// How long the end waits for anything that may never come back: a record
-// write under way, a report written to a stream that nobody reads.
-inline constexpr unsigned end_bound_seconds = 3;
+// The whole of an ending, from its claim to the end of the process, whatever
+// it waits for that may never come back: a record write under way, a report
+// written to a stream that nobody reads.  A record write is waited for
+// record_wait_ms of it at most, so that the report still has time to go out.
+inline constexpr unsigned end_bound_ms = 3000;
+inline constexpr unsigned record_wait_ms = 2000;
 
-// Async-signal-safe.
-EndClaim claim_end();
+// Claims the end for an ending with `status`.  The winning claim starts the
+// bound: from then on the process ends with `status` within end_bound_ms, even
+// if the thread that ends it stays blocked.  Async-signal-safe.
+EndClaim claim_end(std::uint32_t status);
 
-// From now on the process ends with `status` within end_bound_seconds, even
-// if the thread that ends it stays blocked.  For the thread that won the end.
+// The alarm has rung for something else than the bound: where it also keeps
+// the bound (no watchdog thread), it is set again for what is left of it.
 // Async-signal-safe.
-void bound_the_end(std::uint32_t status);
+void keep_the_bound();
 
 // Never returns: the thread that claimed the end ends the process.
 [[noreturn]] void wait_to_be_ended();

@@ -23,9 +23,17 @@ constinit std::atomic<bool> closed{false};
 constinit std::atomic<void (*)()> end_after_record{nullptr};
 
 // Runs the end put off until the record of the interrupted thread is whole;
-// called by that record's end or by the alarm at the bound, whichever is first.
+// called by that record's end, by a failure of the record, or by the alarm at
+// the end of the record wait, whichever is first.
 void run_end_after_record() {
   if (void (*end)() = end_after_record.exchange(nullptr)) end();
+}
+
+// The record wait is over.  The alarm may also have been keeping the bound,
+// which is set again first, should the end then block.
+void end_at_record_wait() {
+  keep_the_bound();
+  run_end_after_record();
 }
 
 void leave_record_write() {
@@ -36,7 +44,7 @@ void leave_record_write() {
 }
 
 void wait_for_file_write(std::uint32_t in_progress) {
-  const std::uint64_t deadline = platform::monotonic_ms() + end_bound_seconds * 1000u;
+  const std::uint64_t deadline = platform::monotonic_ms() + record_wait_ms;
   for (std::uint32_t w = in_progress; w != 0; w = writer.load()) {
     const std::uint64_t now = platform::monotonic_ms();
     if (now >= deadline) return;
@@ -56,6 +64,8 @@ void begin_record_write(RecordTarget target) {
 
 void end_record_write() { leave_record_write(); }
 
+void end_now_if_put_off() { run_end_after_record(); }
+
 void abandon_record_write() {
   std::uint32_t self = platform::current_thread_id();
   if (writer.compare_exchange_strong(self, 0)) platform::wake_waiters(writer);
@@ -69,9 +79,9 @@ void close_record_gate(void (*end)()) {
   if (in_progress != 0 && !writing_to_stream.load()) {
     if (in_progress == platform::current_thread_id()) {
       // The write this signal handler interrupted ends the program once its
-      // record is whole, or the alarm does at the bound.
+      // record is whole, or the alarm does at the end of the record wait.
       end_after_record.store(end);
-      platform::set_alarm(end_bound_seconds, run_end_after_record);
+      platform::set_alarm(record_wait_ms / 1000, end_at_record_wait);
       return;
     }
     wait_for_file_write(in_progress);

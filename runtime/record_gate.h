@@ -17,12 +17,17 @@ void end_record_write();
 
 // Keeps every later record write from beginning, then calls `end`.  A write
 // to a file in progress on another thread is waited for, as long as
-// end_bound_seconds at most (a file system that does not answer); a write to a
+// record_wait_ms at most (a file system that does not answer); a write to a
 // stream is not.  When the write in progress belongs to the calling thread
 // itself (an event handled in a signal handler that interrupted it), `end`
 // runs at once for a stream; for a file it runs right after that record, or
-// at the bound, and this returns.  Async-signal-safe.
+// at the end of the record wait, and this returns.  Async-signal-safe.
 void close_record_gate(void (*end)());
+
+// Runs at once an end that close_record_gate put off until the calling
+// thread's record is whole: the record failed and will never be.
+// Async-signal-safe.
+void end_now_if_put_off();
 
 // Lets go of a record write of the calling thread, which will never finish it
 // (it faulted there and now waits for another thread to end the process), so

@@ -6,6 +6,7 @@
 #include "platform/report_memory.h"
 #include "runtime/end_claim.h"
 #include "runtime/message_catalogue.h"
+#include "runtime/record_gate.h"
 #include "runtime/report_buffer.h"
 #include "runtime/runtime.h"
 #include "runtime/traceback.h"
@@ -58,14 +59,16 @@ void write_to_stderr(const ReportBuffer& text) {
 
 // Claims the end for a report that ends the process with `status`.
 void claim_end_for(std::uint32_t status) {
-  switch (claim_end()) {
-    case EndClaim::won:
-      // A standard error that nobody reads keeps the report, not the process.
-      bound_the_end(status);
-      return;
-    // A fault inside this thread's own report or end: end at once with what
-    // has been written.
-    case EndClaim::already_mine: platform::exit_process(status);
+  switch (claim_end(status)) {
+    case EndClaim::won: return;
+    case EndClaim::already_mine:
+      // An event taken in a signal handler of this thread claimed the end
+      // first and put it off until this thread's record was whole; the record
+      // failed instead, and the event's end comes now.
+      end_now_if_put_off();
+      // A fault inside this thread's own report or end: end at once with what
+      // has been written.
+      platform::exit_process(status);
     case EndClaim::lost: wait_to_be_ended();
   }
 }

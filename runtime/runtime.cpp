@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "platform/process.h"
 #include "platform/stack_walk.h"
+#include "platform/watchdog.h"
 #include "runtime/console_events.h"
 #include "runtime/end_claim.h"
 #include "runtime/processor_exceptions.h"
@@ -30,7 +31,10 @@ void start_runtime() {
   platform::occupy_closed_standard_handles();
   platform::set_fp_environment();
   platform::prepare_process();
+  // Before any other thread: the alarm is unblocked in the program's thread
+  // alone, and the watchdog takes no signal.
   platform::prepare_alarm();
+  platform::start_watchdog();
   platform::prepare_module_table();
   platform::install_fault_handlers(on_processor_exception);
   platform::install_console_event_handler(on_console_event);
@@ -53,8 +57,7 @@ void finish_runtime() {
 }
 
 void end_program(std::uint32_t status) {
-  if (claim_end() == EndClaim::lost) wait_to_be_ended();
-  bound_the_end(status);
+  if (claim_end(status) == EndClaim::lost) wait_to_be_ended();
   finish_runtime();
   platform::exit_process(status);
 }

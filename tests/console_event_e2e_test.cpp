@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/run_program.h"
@@ -41,8 +42,12 @@ const ProbeProgram probe_programs[] = {
 const std::string boxwave_1d = test_support::program_command("BOXWAVE_1D_COMMAND", BOXWAVE_1D_BINARY);
 const std::string boxwave_2d = test_support::program_command("BOXWAVE_2D_COMMAND", BOXWAVE_2D_BINARY);
 
-// How long an ending may wait for a record write or for its own report line.
+// How long an ending waits for a record write, and how long it lasts at most
+// from its start, whatever it waits for.
+constexpr int record_wait_ms = 2000;
 constexpr int end_bound_ms = 3000;
+// What a loaded machine adds to an ending that keeps its bound.
+constexpr int bound_slack_ms = 700;
 
 // Far beyond any prompt answer: only a program that never ends reaches it.
 constexpr int hang_limit_ms = 20000;
@@ -54,15 +59,64 @@ struct Ending {
   int status = -1;  // exit status, or the signal that ended it
 };
 
-// Starts `binary` with `argument` (none when null) in `directory`; standard
-// error goes to `error_fd` when one is given, else to a pipe read here.
+// Starts `binary` with `argument` (none when null) and `options`.
+std::unique_ptr<ChildProcess> start(const std::string& binary, const char* argument,
+                                    ChildOptions options) {
+  if (argument != nullptr) options.arguments = {argument};
+  return std::make_unique<ChildProcess>(binary, options);
+}
+
+// The same in `directory`; standard error goes to `error_fd` when one is
+// given, else to a pipe read here.
 std::unique_ptr<ChildProcess> start(const std::string& binary, const char* argument,
                                     const std::string& directory = ".", int error_fd = -1) {
   ChildOptions options;
   options.directory = directory;
-  if (argument != nullptr) options.arguments = {argument};
   options.stderr_fd = error_fd;
-  return std::make_unique<ChildProcess>(binary, options);
+  return start(binary, argument, options);
+}
+
+// The probe with system calls that stall or fail on request, with its event
+// thread and without.
+const ProbeProgram injected_probes[] = {
+    {"with its event thread", INJECTED_PROBE_BINARY},
+    {"without an event thread", INJECTED_THREADLESS_PROBE_BINARY},
+};
+
+ChildOptions injecting(const char* what, const std::string& directory) {
+  ChildOptions options;
+  options.directory = directory;
+  options.environment = {std::string("PROBE_INJECT=") + what};
+  return options;
+}
+
+// The first `count` records of the probe's write-records.
+std::string probe_records(int count) {
+  std::string records;
+  for (int i = 0; i < count; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%12d%12d   1.000000    \r\n", i, i);
+    records += line;
+  }
+  return records;
+}
+
+// Waits until `file` holds `content`.
+bool wait_for_file(const std::string& file, const std::string& content) {
+  for (long long limit = now_ms() + hang_limit_ms; now_ms() < limit; usleep(1000))
+    if (test_support::read_file(file) == content) return true;
+  return false;
+}
+
+// The read end of a pipe that is full and never read, as a program's standard
+// error; `ends` receives both ends.
+void make_full_pipe(int (&ends)[2]) {
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  const std::string block(4096, 'x');
+  while (write(ends[1], block.data(), block.size()) > 0) {
+  }
+  fcntl(ends[1], F_SETFL, 0);
 }
 
 std::unique_ptr<ChildProcess> start_probe(const ProbeProgram& program, const char* mode,
@@ -225,29 +279,162 @@ TEST(ConsoleEvents, AnEventEndsAProgramWhoseRecordWriteWaitsForAReaderAtOnce) {
   }
 }
 
-TEST(ConsoleEvents, AnEventEndsAProgramWhoseFileWriteNeverReturnsAtTheBound) {
-  // The third record write to Result.txt, a regular file, never returns: the
-  // end waits for it as long as the bound, then goes ahead without it.
-  const ProbeProgram stalled[] = {
-      {"with its event thread", STALLED_PROBE_BINARY},
-      {"without an event thread", STALLED_THREADLESS_PROBE_BINARY},
-  };
-  for (const ProbeProgram& program : stalled) {
+TEST(ConsoleEvents, AnEventEndsAProgramWhoseFileWriteNeverReturnsAfterTheRecordWait) {
+  // The third record write to Result.txt, a regular file, never returns (a
+  // signal handler may still run in it): the end waits for it as long as the
+  // record wait, then goes ahead without it.  The same when the program was
+  // started with every signal blocked.
+  for (const ProbeProgram& program : injected_probes) {
+    for (const bool all_blocked : {false, true}) {
+      SCOPED_TRACE(std::string(program.name) + (all_blocked ? ", every signal blocked at start" : ""));
+      TempDir dir;
+      ChildOptions options = injecting("stalled-write", dir.path());
+      if (all_blocked) options.blocked_signals = test_support::every_signal();
+      const auto probe = start(program.binary, "write-records", options);
+      ASSERT_TRUE(wait_ready(*probe));
+      ASSERT_TRUE(wait_for_file(dir.file("Result.txt"), probe_records(2)));
+      usleep(200 * 1000);  // the third write has begun and does not return
+      const long long sent = now_ms();
+      probe->send(SIGINT);
+      expect_event_report(finish(*probe), events[0]);
+      const long long took = now_ms() - sent;
+      EXPECT_GE(took, record_wait_ms - 100) << "the end did not wait for the record";
+      EXPECT_LT(took, end_bound_ms + bound_slack_ms);
+      EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), probe_records(2));
+    }
+  }
+}
+
+TEST(ConsoleEvents, TheBoundHoldsWhileTheProgramWaitsWhereNoSignalHandlerRuns) {
+  // The third record write waits where only the end of the process breaks
+  // the wait off, as on a hard network mount whose server went away.  With
+  // standard error read, the event's line comes after the record wait; with
+  // standard error a full pipe, the event thread is stuck too, and the
+  // process still ends with the event's status at the bound.
+  for (const bool error_full : {false, true}) {
+    for (const Event& event : events) {
+      SCOPED_TRACE(std::string(event.name) + (error_full ? ", standard error full" : ""));
+      TempDir dir;
+      int err[2] = {-1, -1};
+      ChildOptions options = injecting("stuck-write", dir.path());
+      if (error_full) {
+        make_full_pipe(err);
+        options.stderr_fd = err[1];
+      }
+      const auto probe = start(INJECTED_PROBE_BINARY, "write-records", options);
+      ASSERT_TRUE(wait_ready(*probe));
+      ASSERT_TRUE(wait_for_file(dir.file("Result.txt"), probe_records(2)));
+      usleep(200 * 1000);
+      const long long sent = now_ms();
+      probe->send(event.signal);
+      if (error_full) {
+        EXPECT_EQ(probe->wait(hang_limit_ms), event.status);
+        close(err[0]);
+        close(err[1]);
+      } else {
+        expect_event_report(finish(*probe), event);
+        EXPECT_GE(now_ms() - sent, record_wait_ms - 100);
+      }
+      EXPECT_LT(now_ms() - sent, end_bound_ms + bound_slack_ms);
+      EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), probe_records(2));
+    }
+  }
+}
+
+TEST(ConsoleEvents, AnEventDuringAnOpenThatThenFailsEndsTheRunWithItsLine) {
+  // The interrupt comes while the result file's first open waits, and the
+  // open then fails: the event came first and ends the run.
+  for (const ProbeProgram& program : injected_probes) {
     SCOPED_TRACE(program.name);
     TempDir dir;
-    const auto probe = start_probe(program, "write-records", dir.path());
-    ASSERT_TRUE(wait_ready(*probe));
-    const std::string two_records = "           0           0   1.000000    \r\n"
-                                    "           1           1   1.000000    \r\n";
-    for (long long limit = now_ms() + hang_limit_ms;
-         test_support::read_file(dir.file("Result.txt")) != two_records && now_ms() < limit;)
-      usleep(1000);
-    usleep(200 * 1000);  // the third write has begun and does not return
-    const long long sent = now_ms();
-    probe->send(SIGINT);
+    const auto probe = start(program.binary, "write-records", injecting("interrupted-open", dir.path()));
     expect_event_report(finish(*probe), events[0]);
-    EXPECT_GE(now_ms() - sent, end_bound_ms - 100) << "the end did not wait for the record";
-    EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), two_records);
+  }
+}
+
+TEST(ConsoleEvents, SignalsIgnoredAtStartStayIgnoredAndBlockedOnesAreTaken) {
+  // Signals sent first that must be ignored, then the event that ends the
+  // program, which may have been blocked at start.
+  struct Case {
+    const char* name;
+    std::vector<int> ignored, blocked, ignored_sent;
+    const Event& ending;
+  };
+  const Case cases[] = {
+      {"started by nohup", {SIGHUP}, {}, {SIGHUP}, events[0]},
+      {"started in the background by a shell", {SIGINT, SIGQUIT}, {}, {SIGINT, SIGQUIT}, events[2]},
+      {"interrupt blocked", {}, {SIGINT, SIGQUIT, SIGHUP}, {}, events[0]},
+      {"break blocked", {}, {SIGINT, SIGQUIT, SIGHUP}, {}, events[1]},
+      {"hang-up blocked", {}, {SIGINT, SIGQUIT, SIGHUP}, {}, events[2]},
+  };
+  for (const ProbeProgram& program : probe_programs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(program.name) + ", " + c.name);
+      ChildOptions options;
+      options.ignored_signals = c.ignored;
+      options.blocked_signals = c.blocked;
+      const auto probe = start(program.binary, "wait-reading", options);
+      ASSERT_TRUE(wait_ready(*probe));
+      for (int signal : c.ignored_sent) probe->send(signal);
+      if (!c.ignored_sent.empty()) usleep(300 * 1000);  // long enough to have ended on them
+      probe->send(c.ending.signal);
+      expect_event_report(finish(*probe), c.ending);
+    }
+  }
+}
+
+TEST(ConsoleEvents, AProgramStartedByNohupRunsThroughAHangUp) {
+  ChildOptions options;
+  TempDir dir;
+  options.directory = dir.path();
+  options.ignored_signals = {SIGHUP};
+  const auto program = start(boxwave_2d, nullptr, options);
+  std::string out;
+  ASSERT_TRUE(ChildProcess::read_until(program->output(), out, "?", hang_limit_ms));
+  program->send(SIGHUP);
+  usleep(300 * 1000);
+  // A program that ended on the hang-up has closed its input: that is a
+  // failure of this test, not its end.
+  signal(SIGPIPE, SIG_IGN);
+  ASSERT_EQ(write(program->input(), "1\n0\n", 4), 4);
+  const Ending e = finish(*program);
+  EXPECT_EQ(e.err, "");
+  EXPECT_TRUE(e.exited);
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(test_support::read_file(dir.file("Result.txt")),
+            test_support::read_file(BOXWAVE_GOLDEN_DIR "/boxwave_2d.level1.Result.txt"));
+}
+
+TEST(ConsoleEvents, AUnitThatCannotBeClosedIsReportedAfterTheEndingThatCameFirst) {
+  // Every close reports a lost write.  The first ending writes its line; the
+  // failed close of Result.txt then writes its own and sets the status, so
+  // that the lost write is not left unsaid.
+  struct Case {
+    const char* name;
+    int signal;  // 0: end of input instead
+    const char* first;
+  };
+  const Case cases[] = {
+      {"interrupt at the last prompt", SIGINT, "boxwave: error (200): "},
+      {"end of input at the last prompt", 0, "boxwave: severe (24): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto probe = start(INJECTED_PROBE_BINARY, "record-then-prompt", injecting("failing-close", dir.path()));
+    ASSERT_TRUE(wait_ready(*probe));
+    if (c.signal != 0)
+      probe->send(c.signal);
+    else
+      probe->close_input();
+    const Ending e = finish(*probe);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.status, 28);
+    EXPECT_EQ(e.err.rfind(c.first, 0), 0u) << e.err;
+    const std::size_t close_line = e.err.find("boxwave: severe (28): ");
+    EXPECT_NE(close_line, std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("Result.txt", close_line), std::string::npos) << e.err;
+    EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), probe_records(1));
   }
 }
 
@@ -269,12 +456,7 @@ TEST(ConsoleEvents, AStandardErrorThatNobodyReadsDoesNotKeepAnEndingAlive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int err[2];
-    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
-    fcntl(err[1], F_SETFL, O_NONBLOCK);
-    const std::string block(4096, 'x');
-    while (write(err[1], block.data(), block.size()) > 0) {
-    }
-    fcntl(err[1], F_SETFL, 0);
+    make_full_pipe(err);
     TempDir dir;
     const auto program = start(c.binary, c.argument, dir.path(), err[1]);
     if (c.signal != 0) {
@@ -297,13 +479,7 @@ TEST(ConsoleEvents, AnEndingNeverEmptiesTheResultFileItClosed) {
   TempDir dir;
   const auto program = start(ENDING_RACE_PROBE_BINARY, nullptr, dir.path());
   expect_event_report(finish(*program), events[0]);
-  std::string expected;
-  for (int i = 0; i < 11; ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%12d%12d   1.000000    \r\n", i, i);
-    expected += line;
-  }
-  EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), expected);
+  EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), probe_records(11));
 }
 
 TEST(ConsoleEvents, OtherSignalsKeepTheirDefaultAction) {

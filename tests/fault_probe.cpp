@@ -17,6 +17,7 @@
 #include "runtime/io_failure.h"
 #include "runtime/processor_exceptions.h"
 #include "runtime/runtime.h"
+#include "textio/console.h"
 #include "textio/result_file.h"
 
 namespace {
@@ -232,6 +233,16 @@ void write_records() {
   }
 }
 
+// One record, then the last prompt's read: where a run stands when it waits
+// for its last reply.
+void record_then_prompt() {
+  textio::open_result_file("Result.txt", "Replace");
+  textio::write_result_record({textio::value_of(0), textio::value_of(0), textio::value_of(1.0f)});
+  say("ready\n");
+  double reply = 0;
+  textio::read_console_real(reply);
+}
+
 // A hang-up and the end of input at once: the event handler and the report
 // of the failure race for the end.
 void hang_up_at_end_of_input() {
@@ -273,6 +284,7 @@ constexpr Mode modes[] = {
     {"wait-reading", wait_reading},
     {"wait-computing", wait_computing},
     {"write-records", write_records},
+    {"record-then-prompt", record_then_prompt},
     {"hang-up-at-end-of-input", hang_up_at_end_of_input},
 };
 

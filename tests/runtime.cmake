@@ -14,16 +14,17 @@ target_include_directories(fault_probe_threadless PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(fault_probe_threadless PRIVATE boxwave_textio)
 target_link_options(fault_probe_threadless PRIVATE -Wl,--wrap=pthread_create)
 
-# The probe where the third record write to a file never returns, with its
-# event thread and without.
-add_executable(fault_probe_stalled fault_probe.cpp stalled_write.cpp)
-target_include_directories(fault_probe_stalled PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(fault_probe_stalled PRIVATE boxwave_textio)
-target_link_options(fault_probe_stalled PRIVATE -Wl,--wrap=pwrite)
-add_executable(fault_probe_stalled_threadless fault_probe.cpp stalled_write.cpp no_threads.cpp)
-target_include_directories(fault_probe_stalled_threadless PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(fault_probe_stalled_threadless PRIVATE boxwave_textio)
-target_link_options(fault_probe_stalled_threadless PRIVATE -Wl,--wrap=pwrite -Wl,--wrap=pthread_create)
+# The probe with system calls that stall or fail on request (PROBE_INJECT),
+# with its event thread and without.
+set(injected_calls -Wl,--wrap=pwrite -Wl,--wrap=open -Wl,--wrap=close)
+add_executable(fault_probe_injected fault_probe.cpp injected_faults.cpp)
+target_include_directories(fault_probe_injected PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(fault_probe_injected PRIVATE boxwave_textio)
+target_link_options(fault_probe_injected PRIVATE ${injected_calls})
+add_executable(fault_probe_injected_threadless fault_probe.cpp injected_faults.cpp no_threads.cpp)
+target_include_directories(fault_probe_injected_threadless PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(fault_probe_injected_threadless PRIVATE boxwave_textio)
+target_link_options(fault_probe_injected_threadless PRIVATE ${injected_calls} -Wl,--wrap=pthread_create)
 
 # A program whose console event thread is held at the end of the process,
 # after every unit was closed, while the program goes on.
@@ -41,7 +42,7 @@ target_compile_definitions(console_event_e2e_test PRIVATE
   FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>"
   THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_threadless>"
   ENDING_RACE_PROBE_BINARY="$<TARGET_FILE:ending_race_probe>"
-  STALLED_PROBE_BINARY="$<TARGET_FILE:fault_probe_stalled>"
-  STALLED_THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_stalled_threadless>")
+  INJECTED_PROBE_BINARY="$<TARGET_FILE:fault_probe_injected>"
+  INJECTED_THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_injected_threadless>")
 add_dependencies(console_event_e2e_test fault_probe fault_probe_threadless ending_race_probe
-  fault_probe_stalled fault_probe_stalled_threadless boxwave_1d boxwave_2d)
+  fault_probe_injected fault_probe_injected_threadless boxwave_1d boxwave_2d)

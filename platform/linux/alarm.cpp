@@ -24,17 +24,18 @@ void prepare_alarm() {
   on.sa_flags = SA_NODEFER;
   // sigaction fails only for an invalid signal number or handler.
   sigaction(SIGALRM, &on, nullptr);
-}
-
-void set_alarm(unsigned seconds, void (*action)()) {
-  alarm_action.store(action);
-  // Unblocked in the calling thread: a thread that ends the process from a
-  // signal handler may be the only one left to take it, and the process may
-  // have been started with it blocked.
+  // Unblocked in the thread's own mask, not only inside a handler (whose
+  // return would restore the mask): a process may be started with the signal
+  // blocked, and the thread that takes the events in signal handlers must
+  // take the alarm too.
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGALRM);
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void set_alarm(unsigned seconds, void (*action)()) {
+  alarm_action.store(action);
   alarm(seconds);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/console_events.h"
 
-#include <initializer_list>
-
 #include <pthread.h>
 #include <signal.h>
 
@@ -17,21 +15,32 @@
 // When that thread cannot be started (no memory for its stack, no thread
 // left), the signals get a handler that calls the event handler on whichever
 // thread they interrupt; the run time's handler is written to be safe there.
+//
+// A signal that the program was started with ignored stays ignored, as in
+// the shells and the other command-line programs: `nohup` ignores the hang-up,
+// a shell without job control the interrupt and the quit of a command started
+// with `&`.  One merely blocked at start is taken like any other.
 
 namespace platform {
 namespace {
 
+constexpr int event_signals[] = {SIGINT, SIGQUIT, SIGHUP};
+
 ConsoleEventHandler event_handler = nullptr;
 bool held = false;
-sigset_t mask_before_hold;
+// The event signals not ignored at start: those the program takes.
+sigset_t taken;
 
-sigset_t console_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGQUIT);
-  sigaddset(&set, SIGHUP);
-  return set;
+bool ignored_at_start(int signal) {
+  struct sigaction now {};
+  return sigaction(signal, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+         now.sa_handler == SIG_IGN;
+}
+
+bool takes_any() {
+  for (int signal : event_signals)
+    if (sigismember(&taken, signal) == 1) return true;
+  return false;
 }
 
 ConsoleEvent event_of(int signal) {
@@ -43,10 +52,9 @@ ConsoleEvent event_of(int signal) {
 }
 
 void* wait_for_events(void*) {
-  const sigset_t set = console_signals();
   for (;;) {
     int signal = 0;
-    if (sigwait(&set, &signal) == 0) event_handler(event_of(signal));
+    if (sigwait(&taken, &signal) == 0) event_handler(event_of(signal));
   }
   return nullptr;
 }
@@ -68,12 +76,14 @@ void handle_events_in_signal_handler() {
   action.sa_handler = on_event_signal;
   // One event at a time; a read it interrupts is resumed, should the handler
   // return.
-  action.sa_mask = console_signals();
+  action.sa_mask = taken;
   action.sa_flags = SA_RESTART;
   // sigaction fails only for an invalid signal number or handler.
-  for (int signal : {SIGINT, SIGQUIT, SIGHUP}) sigaction(signal, &action, nullptr);
-  // The events held back since the start are delivered here.
-  pthread_sigmask(SIG_SETMASK, &mask_before_hold, nullptr);
+  for (int signal : event_signals)
+    if (sigismember(&taken, signal) == 1) sigaction(signal, &action, nullptr);
+  // The events held back since the start are delivered here, those blocked
+  // when the process started among them.
+  pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
 }
 
 }  // namespace
@@ -81,15 +91,18 @@ void handle_events_in_signal_handler() {
 void hold_console_events() {
   if (held) return;
   held = true;
-  const sigset_t set = console_signals();
+  sigemptyset(&taken);
+  for (int signal : event_signals)
+    if (!ignored_at_start(signal)) sigaddset(&taken, signal);
   // Fails only for an invalid `how`.
-  pthread_sigmask(SIG_BLOCK, &set, &mask_before_hold);
+  pthread_sigmask(SIG_BLOCK, &taken, nullptr);
 }
 
 void install_console_event_handler(ConsoleEventHandler handler) {
   if (event_handler != nullptr) return;
   event_handler = handler;
   hold_console_events();
+  if (!takes_any()) return;
   if (!start_event_thread()) handle_events_in_signal_handler();
 }
 

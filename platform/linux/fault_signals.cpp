@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/linux/fault_signal_list.h"
 #include "platform/linux/walk_guard.h"
 
 // Processor exceptions arrive as the synchronous signals below.  Their handler
@@ -22,8 +23,6 @@
 
 namespace platform {
 namespace {
-
-constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 
 // Room for the report, the walk through libunwind and the sanitizers' larger
 // frames; a guard page below catches an overflow of this stack itself.
@@ -170,7 +169,7 @@ void install_fault_handlers(FaultHandler handler) {
   action.sa_flags = SA_SIGINFO | SA_NODEFER | (own_stack ? SA_ONSTACK : 0);
   // sigaction fails only for an invalid signal number or one that cannot be
   // caught, neither of which is in the list.
-  for (int signal : fault_signals) sigaction(signal, &action, nullptr);
+  for (int signal : linux_signals::fault_signals) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace platform

@@ -8,7 +8,14 @@ namespace platform {
 
 void exit_process(std::uint32_t status) { _exit(static_cast<int>(status & 0xFFu)); }
 
-std::uint32_t current_thread_id() { return static_cast<std::uint32_t>(gettid()); }
+// Asked of the system once per thread.  The program and its libraries are
+// linked into one executable, so the variable is reached without a call that
+// could allocate: safe in a signal handler.
+std::uint32_t current_thread_id() {
+  constinit thread_local std::uint32_t id = 0;
+  if (id == 0) id = static_cast<std::uint32_t>(gettid());
+  return id;
+}
 
 void sleep_forever() { pause(); }
 

@@ -1,50 +1,31 @@
 #include "platform/alarm.h"
 
 #include <atomic>
-#include <cstdint>
 
 #include <windows.h>
 
-// A thread of its own, started with the program, sleeps until the alarm is
-// due.  Starting it only when the alarm is set, at the end of the program,
-// would race the thread's start against the end of the process.
+// The alarm serves only where the watchdog thread could not be made; it rings
+// on a thread of the system's timer queue, if the system can still make one.
 
 namespace platform {
 namespace {
 
 constinit std::atomic<void (*)()> alarm_action{nullptr};
-constinit std::atomic<std::uint64_t> due_ms{0};  // 0: not set
-HANDLE alarm_set = nullptr;
+HANDLE timer = nullptr;
 
-DWORD WINAPI keep_alarm(void*) {
-  for (;;) {
-    const std::uint64_t due = due_ms.load();
-    const std::uint64_t now = GetTickCount64();
-    if (due != 0 && now >= due) {
-      // Rung once, unless it was set again meanwhile.
-      std::uint64_t rung = due;
-      due_ms.compare_exchange_strong(rung, 0);
-      if (void (*action)() = alarm_action.load()) action();
-      continue;
-    }
-    WaitForSingleObject(alarm_set, due == 0 ? INFINITE : static_cast<DWORD>(due - now));
-  }
+VOID CALLBACK ring(void*, BOOLEAN) {
+  if (void (*action)() = alarm_action.load()) action();
 }
 
 }  // namespace
 
-void prepare_alarm() {
-  if (alarm_set != nullptr) return;
-  alarm_set = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  if (alarm_set == nullptr) return;
-  // Without the thread the alarm never rings: the end then goes as it can.
-  if (HANDLE thread = CreateThread(nullptr, 0, keep_alarm, nullptr, 0, nullptr)) CloseHandle(thread);
-}
+void prepare_alarm() {}
 
 void set_alarm(unsigned seconds, void (*action)()) {
   alarm_action.store(action);
-  due_ms.store(GetTickCount64() + seconds * 1000ull);
-  if (alarm_set != nullptr) SetEvent(alarm_set);
+  const DWORD due = seconds * 1000u;
+  if (timer != nullptr && ChangeTimerQueueTimer(nullptr, timer, due, 0)) return;
+  CreateTimerQueueTimer(&timer, nullptr, ring, nullptr, due, 0, WT_EXECUTEONLYONCE);
 }
 
 }  // namespace platform

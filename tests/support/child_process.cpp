@@ -31,6 +31,12 @@ int child_end(int given, bool child_reads, int& ours) {
 
 }  // namespace
 
+std::vector<int> every_signal() {
+  std::vector<int> all;
+  for (int s = 1; s <= SIGRTMAX; ++s) all.push_back(s);
+  return all;
+}
+
 long long now_ms() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -52,9 +58,11 @@ ChildProcess::ChildProcess(const std::string& binary, const ChildOptions& option
     if (chdir(options.directory.c_str()) != 0) _exit(126);
     for (const std::string& e : options.environment) putenv(const_cast<char*>(e.c_str()));
     for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGALRM}) signal(s, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s : options.ignored_signals) signal(s, SIG_IGN);
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int s : options.blocked_signals) sigaddset(&mask, s);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     if (options.in_child) options.in_child();
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));

@@ -21,10 +21,17 @@ struct ChildOptions {
   int stdin_fd = -1;
   int stdout_fd = -1;
   int stderr_fd = -1;
+  // The signal state the program inherits: these ignored, these blocked; the
+  // rest at the system's default and unblocked.
+  std::vector<int> ignored_signals;
+  std::vector<int> blocked_signals;
   // Runs in the child just before the program starts, with its streams,
   // directory and signals in place.
   std::function<void()> in_child;
 };
+
+// Every signal number of the system, for blocked_signals.
+std::vector<int> every_signal();
 
 // Milliseconds of a clock that never goes back, for the tests' time limits.
 long long now_ms();
@@ -32,7 +39,7 @@ long long now_ms();
 class ChildProcess {
  public:
   // The program finds every signal at the system's default and none blocked,
-  // whatever the test runs under.
+  // whatever the test runs under, but for those the options name.
   ChildProcess(const std::string& binary, const ChildOptions& options);
   // Kills and reaps a child still running; closes the pipes.
   ~ChildProcess();

@@ -1,0 +1,21 @@
+// The end of the process at a set time, whatever its threads are doing then:
+// a thread of its own, made at start, that ends the process when its wait
+// runs out.  Ending the process also breaks off the waits that no signal
+// handler can (a write to a network file system whose server went away), and
+// no stuck thread has to take a signal for it.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Makes the watchdog's thread, which takes no asynchronous signal; false when
+// no thread can be made.  Call once at start.
+bool start_watchdog();
+
+// The process ends with `status` `ms` milliseconds from now, unless it ends
+// before.  Only the first call counts.  False when there is no watchdog
+// thread.  Async-signal-safe.
+bool arm_watchdog(std::uint32_t ms, std::uint32_t status);
+
+}  // namespace platform

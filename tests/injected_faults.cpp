@@ -1,0 +1,82 @@
+// Linked into a probe with --wrap=pwrite,open,close: system calls that fail
+// or never come back, as on a network or FUSE mount whose server stopped
+// answering, chosen by PROBE_INJECT in the environment:
+//   stalled-write     the third pwrite never returns; signal handlers still
+//                     run in it
+//   stuck-write       the third pwrite waits where no signal handler runs,
+//                     and only the end of the process breaks the wait off
+//   interrupted-open  the first open that creates a file sends the process an
+//                     interrupt while it waits, then fails with EIO
+//   failing-close     every close closes, then reports EIO (a lost write)
+// Without it every call goes straight through.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t offset);
+extern "C" int __real_open(const char* path, int flags, ...);
+extern "C" int __real_close(int fd);
+
+namespace {
+
+bool injected(const char* what) {
+  static const char* const inject = std::getenv("PROBE_INJECT");
+  return inject != nullptr && std::strcmp(inject, what) == 0;
+}
+
+// The child of a vfork-like clone, which holds its parent in a wait that only
+// a fatal signal ends, and dies with it.
+int hold_parent(void*) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  for (;;) pause();
+}
+
+void wait_where_no_handler_runs() {
+  alignas(16) static char child_stack[64 * 1024];
+  clone(hold_parent, child_stack + sizeof child_stack, CLONE_VM | CLONE_VFORK | SIGCHLD, nullptr);
+}
+
+}  // namespace
+
+extern "C" ssize_t __wrap_pwrite(int fd, const void* data, size_t size, off_t offset) {
+  static std::atomic<int> calls{0};
+  if (++calls == 3) {
+    if (injected("stalled-write"))
+      for (;;) pause();  // a signal handler may run here; the write still does not return
+    if (injected("stuck-write")) wait_where_no_handler_runs();
+  }
+  return __real_pwrite(fd, data, size, offset);
+}
+
+extern "C" int __wrap_open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  static std::atomic<bool> interrupted{false};
+  if ((flags & O_CREAT) && injected("interrupted-open") && !interrupted.exchange(true)) {
+    kill(getpid(), SIGINT);
+    usleep(300 * 1000);  // the metadata request of a slow server
+    errno = EIO;
+    return -1;
+  }
+  return __real_open(path, flags, mode);
+}
+
+extern "C" int __wrap_close(int fd) {
+  const int result = __real_close(fd);
+  if (result != 0 || !injected("failing-close")) return result;
+  errno = EIO;
+  return -1;
+}
