@@ -89,4 +89,11 @@ void close_record_gate(void (*end)()) {
   end();
 }
 
+void shut_record_gate() {
+  closed.store(true);
+  const std::uint32_t in_progress = writer.load();
+  if (in_progress != 0 && !writing_to_stream.load() && in_progress != platform::current_thread_id())
+    wait_for_file_write(in_progress);
+}
+
 }  // namespace runtime

@@ -24,6 +24,12 @@ void end_record_write();
 // at the end of the record wait, and this returns.  Async-signal-safe.
 void close_record_gate(void (*end)());
 
+// Keeps every later record write from beginning, and waits for a write to a
+// file in progress on another thread as close_record_gate does.  For an end
+// that cannot be put off: a severe report, which may come from a fault of a
+// thread that computes while the program's thread writes.  Async-signal-safe.
+void shut_record_gate();
+
 // Runs at once an end that close_record_gate put off until the calling
 // thread's record is whole: the record failed and will never be.
 // Async-signal-safe.

@@ -60,7 +60,11 @@ void write_to_stderr(const ReportBuffer& text) {
 // Claims the end for a report that ends the process with `status`.
 void claim_end_for(std::uint32_t status) {
   switch (claim_end(status)) {
-    case EndClaim::won: return;
+    case EndClaim::won:
+      // Nothing is written to Result.txt after the report, whichever thread
+      // failed.
+      shut_record_gate();
+      return;
     case EndClaim::already_mine:
       // An event taken in a signal handler of this thread claimed the end
       // first and put it off until this thread's record was whole; the record
