@@ -305,8 +305,9 @@ void lane_steps(Grid& psi, Grid& psinew, int nsteps, const numerics::StepConstan
   Lines<Ops> lines;
   load_lines(lines, psi);
   int last = -1;
+  const bool fused = Ops::fused && fused_steps_apply(k);
   if constexpr (Ops::fused) {
-    if (fused_steps_apply(k)) {
+    if (fused) {
       last = run_steps<Ops, Form::fused>(lines, nsteps, k);
       if (!nodes_finite(lines, last)) {
         load_lines(lines, psi);
