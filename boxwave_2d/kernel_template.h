@@ -273,8 +273,9 @@ bool nodes_finite(const Lines<Ops>& lines, int line) {
 // operations: a product by a power of two, or by zero, is exact):
 // - fma(a, b, c) is the exact a b + c rounded once, an exact zero signed as
 //   the sum of a b and c is.  So wherever the product a b is itself
-//   exact, fma(a, b, c) = RN(RN(a b) + c) and fms(a, b, c) =
-//   RN(RN(a b) - c), bit for bit, signed zeros included.
+//   exact, so that rounding it changes nothing, fma(a, b, c) = o(o(a b) + c)
+//   and fms(a, b, c) = o(o(a b) - c), o being the rounding in force, bit
+//   for bit, signed zeros included.
 // - p is a single-precision value, so -2 p is exact in double precision: a
 //   power of two times p, far from overflow (|2 p| < 2^129) and from the
 //   subnormal range (|2 p| >= 2^-148 unless p is zero).  The fused
