@@ -4,20 +4,29 @@
 // a directory of their own.  The direct port and the program run in pairs,
 // the order alternating from pair to pair; the ratio of each pair is the
 // program's time over the port's, and the median of the ratios is the result.
-// Then the programs without their time steps (the time outside them), the
-// kernels alone, in this process, on every instruction set the processor
-// supports, and the record cycles alone, in this process.
+// Each run is started by posix_spawn; besides its wall time the processor
+// time (user and system) of the whole process is taken.  Then the programs
+// without their time steps (the time outside them), in turns with two
+// references: a small C program that does the same console and file work
+// (reference_c_program.c) and /bin/true.  Then the kernels alone, in this
+// process, on every instruction set the processor supports, and the record
+// cycles alone, in this process.
 //
 // Usage: program_bench [pairs]   (default 21)
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,36 +62,45 @@ std::string read_all(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs `binary` in `dir` with "1\n0\n" on a pipe as standard input and its
-// output discarded; returns the wall time from start to exit.
-double run_once(const std::string& binary, const fs::path& dir) {
+// The wall time of one run of a program, from its start to its exit, and the
+// processor time (user and system) the whole process spent.
+struct Times {
+  double wall, cpu;
+};
+
+// Runs `binary` in `dir`, started by posix_spawn, with "1\n0\n" on a pipe as
+// standard input and its output discarded.
+Times run_once(const std::string& binary, const fs::path& dir) {
   int in[2];
   if (pipe(in) != 0) std::perror("pipe"), std::exit(2);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_addclose(&actions, in[0]);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  char* const argv[] = {const_cast<char*>(binary.c_str()), nullptr};
   const Clock::time_point start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(in[0], 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    close(in[0]);
-    close(in[1]);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  pid_t pid;
+  const int failed = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) std::fprintf(stderr, "%s: %s\n", binary.c_str(), std::strerror(failed)), std::exit(2);
   close(in[0]);
   const char dialogue[] = "1\n0\n";
-  if (write(in[1], dialogue, sizeof dialogue - 1) != sizeof dialogue - 1) std::perror("write");
+  if (write(in[1], dialogue, sizeof dialogue - 1) != sizeof dialogue - 1 && errno != EPIPE) std::perror("write");
   close(in[1]);
   int status = 0;
-  waitpid(pid, &status, 0);
-  const double t = seconds_since(start);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const double wall = seconds_since(start);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s failed (status %d)\n", binary.c_str(), status);
     std::exit(2);
   }
-  return t;
+  const auto seconds = [](timeval t) { return t.tv_sec + 1e-6 * t.tv_usec; };
+  return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 struct Pair {
@@ -103,9 +121,9 @@ void compare(const Pair& p, int pairs, const fs::path& scratch) {
     std::exit(1);
   }
 
-  std::vector<double> direct, program, ratio;
+  std::vector<double> direct, program, ratio, direct_cpu, program_cpu;
   for (int k = 0; k < pairs; ++k) {
-    double td, tp;
+    Times td, tp;
     if (k % 2 == 0) {
       td = run_once(p.direct, dir_direct);
       tp = run_once(p.program, dir_program);
@@ -113,13 +131,17 @@ void compare(const Pair& p, int pairs, const fs::path& scratch) {
       tp = run_once(p.program, dir_program);
       td = run_once(p.direct, dir_direct);
     }
-    direct.push_back(td);
-    program.push_back(tp);
-    ratio.push_back(tp / td);
+    direct.push_back(td.wall);
+    program.push_back(tp.wall);
+    ratio.push_back(tp.wall / td.wall);
+    direct_cpu.push_back(td.cpu);
+    program_cpu.push_back(tp.cpu);
   }
   std::printf("%-11s direct port %7.1f ms   program %7.1f ms   ratio %.3f  (median of %d pairs; range %.3f..%.3f)\n",
               p.name, 1e3 * median(direct), 1e3 * median(program), median(ratio), pairs,
               *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+  std::printf("%-11s processor time (user + system): direct port %7.2f ms   program %7.2f ms\n", "",
+              1e3 * median(direct_cpu), 1e3 * median(program_cpu));
 }
 
 // The parameters of level 1 as the programs compute them.
@@ -195,6 +217,7 @@ void time_kernels(const char* what, const Kernels& kernels, Time time) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);  // /bin/true ends without reading its replies
   const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
   char pattern[] = "/tmp/boxwave-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return std::perror("mkdtemp"), 2;
@@ -204,13 +227,35 @@ int main(int argc, char** argv) {
   compare({"boxwave_1d", BOXWAVE_1D_DIRECT, BOXWAVE_1D_PROGRAM}, pairs, scratch);
   compare({"boxwave_2d", BOXWAVE_2D_DIRECT, BOXWAVE_2D_PROGRAM}, pairs, scratch);
 
-  std::printf("\nThe programs without their time steps (start-up, dialogue, records, end; median of %d):\n", pairs);
-  for (const auto& [name, frame] : {std::pair{"boxwave_1d", BOXWAVE_1D_FRAME}, std::pair{"boxwave_2d", BOXWAVE_2D_FRAME}}) {
-    const fs::path dir = scratch / (std::string(name) + ".frame");
-    fs::create_directories(dir);
-    std::vector<double> t;
-    for (int k = 0; k < pairs; ++k) t.push_back(run_once(frame, dir));
-    std::printf("%-11s %7.2f ms\n", name, 1e3 * median(t));
+  // The frames and the references take turns, so that a change in the load
+  // of the machine falls on all of them alike.
+  std::printf("\nWithout time steps (start-up, dialogue, records, end), beside references; median of %d runs:\n",
+              pairs);
+  struct Row {
+    const char* name;
+    std::string binary;
+    std::vector<double> wall, cpu;
+  };
+  Row rows[] = {{"boxwave_1d frame", BOXWAVE_1D_FRAME, {}, {}},
+                {"boxwave_2d frame", BOXWAVE_2D_FRAME, {}, {}},
+                {"small C program", REFERENCE_C_PROGRAM, {}, {}},
+                {"/bin/true", "/bin/true", {}, {}}};
+  for (int k = 0; k < pairs; ++k) {
+    for (Row& r : rows) {
+      const fs::path dir = scratch / (std::string("frame.") + std::to_string(&r - rows));
+      fs::create_directories(dir);
+      const Times t = run_once(r.binary, dir);
+      r.wall.push_back(t.wall);
+      r.cpu.push_back(t.cpu);
+    }
+  }
+  if (read_all(scratch / "frame.2" / "Result.txt") != read_all(scratch / "boxwave_2d.program" / "Result.txt")) {
+    std::fprintf(stderr, "the small C program's Result.txt differs from boxwave_2d's\n");
+    std::exit(1);
+  }
+  for (const Row& r : rows) {
+    std::printf("%-17s wall %6.2f ms   processor time (user + system) %6.2f ms\n", r.name, 1e3 * median(r.wall),
+                1e3 * median(r.cpu));
   }
 
   std::printf("\nKernels alone (1D: the 11 runs of level 1; 2D: the run of level 1):\n");

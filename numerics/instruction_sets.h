@@ -16,9 +16,13 @@ struct Avx512 {
   static constexpr const char* name = "avx512";
   static bool supported() { return __builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0; }
 };
+// AVX2 with the fused multiply-add of the FMA extension, which every
+// processor with AVX2 has.
 struct Avx2 {
   static constexpr const char* name = "avx2";
-  static bool supported() { return __builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0; }
+  static bool supported() {
+    return __builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
+  }
 };
 struct Sse2 {
   static constexpr const char* name = "sse2";

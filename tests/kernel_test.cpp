@@ -295,6 +295,29 @@ TEST_F(KernelTest, TwoDimensionalAwkwardValuesMatchTheReference) {
   g.psinew[50][50] = {9, 9};  // beyond the grid: must stay as it is
   expect_2d_matches(g, 1.1e-5, {1, 2, 3, 6, 25});
 
+  // Only signed zeros and ordinary values: every node stays finite, and
+  // nodes with p = -0 or +0 next to differences that are zeros of either
+  // sign are where a dropped product by h.re = +0 would show.
+  for (auto& row : g.psi)
+    for (auto& z : row) z = {-0.0f, 0.0f};
+  for (int i = 0; i <= NGRID_2D; ++i) {
+    for (int j = 0; j <= NGRID_2D; ++j) {
+      const int n = 3 * i + 5 * j;
+      if (n % 4 == 1) g.psi[i][j] = {0.0f, -0.0f};
+      if (n % 7 == 3) g.psi[i][j] = {i % 2 ? 0.5f : -0.0f, j % 2 ? -0.0f : -0.25f};
+      if (n % 11 == 5) g.psi[i][j] = {-0.0f, 1.5f};
+    }
+  }
+  for (auto& row : g.psinew)
+    for (auto& z : row) z = {0, 0};
+  expect_2d_matches(g, 7e-6, {1, 2, 3, 4, 8, 100});
+
+  // Finite nodes that grow past the largest single-precision value some way
+  // into the run: the steps before must match, and so must the infinities and
+  // not-a-numbers after.
+  start_2d(2, g);
+  expect_2d_matches(g, 0.01, {10, 60, 300});
+
   // Walls of PSINEW that are not +0 enter PSI after the first step; the
   // kernels then leave the rest to the reference.
   start_2d(2, g);
