@@ -4,7 +4,7 @@
 add_library(boxwave_start_state_2d STATIC support/start_state_2d.cpp)
 target_link_libraries(boxwave_start_state_2d PUBLIC boxwave_2d_core)
 boxwave_test(psizero_test psizero_test.cpp LIBS boxwave_start_state_2d)
-boxwave_test(kernel_test kernel_test.cpp LIBS boxwave_1d_kernels boxwave_2d_kernels boxwave_start_state_2d)
+boxwave_test(kernel_test kernel_test.cpp LIBS boxwave_1d_split boxwave_2d_kernels boxwave_start_state_2d)
 
 boxwave_test(program_e2e_test END_TO_END program_e2e_test.cpp LIBS boxwave_test_support)
 add_dependencies(program_e2e_test boxwave_1d boxwave_2d)
