@@ -117,6 +117,9 @@ const Case processor_exceptions[] = {
     {"illegal-instruction", 168, "illegal instruction"},
     // SIGFPE (8) with FPE_FLTDIV (3): a code of 0x0803.
     {"float-divide-by-zero", 172, "0803 hex (2051)", true},
+    // The same reports from a worker thread: its fault handler runs there.
+    {"worker-invalid-address", 157, "invalid address"},
+    {"worker-illegal-instruction", 168, "illegal instruction"},
 };
 
 // A case by its mode, in the test's name and in messages.
@@ -164,11 +167,24 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ProcessorException, testing::ValuesIn(process
                            return name;
                          });
 
+// A worker thread's stack overflows as the main thread's does: its own
+// handler stack and its own stack bounds.
 TEST(ProcessorExceptions, StackOverflowIsReportedFromItsOwnStackWithTwentyRows) {
-  const std::vector<std::string> lines = report_lines(run_probe("stack-overflow"), 170);
-  ASSERT_FALSE(lines.empty());
-  expect_report_line(lines[0], {"stack-overflow", 170, "stack overflow"});
-  EXPECT_EQ(read_table(lines).rows.size(), 20u);
+  for (const char* mode : {"stack-overflow", "worker-stack-overflow"}) {
+    SCOPED_TRACE(mode);
+    const std::vector<std::string> lines = report_lines(run_probe(mode), 170);
+    ASSERT_FALSE(lines.empty());
+    expect_report_line(lines[0], {mode, 170, "stack overflow"});
+    EXPECT_EQ(read_table(lines).rows.size(), 20u);
+  }
+}
+
+// Whatever the mask of the thread that starts it, a worker takes neither the
+// console events nor the alarm, and no fault of its own is held back.
+TEST(Workers, BlockTheEventAndAlarmSignalsAndNeverTheFaults) {
+  const RunResult r = run_probe("worker-signal-mask");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "blocked: HUP INT QUIT ALRM\n");
 }
 
 TEST(ProcessorExceptions, SubscriptOutOfBoundsIsTheBoundsReport) {
