@@ -50,8 +50,10 @@ struct StackBounds {
 };
 [[gnu::tls_model("initial-exec")]] constinit thread_local StackBounds stack_bounds{};
 
-// The calling thread's handler stack, with its guard page, while it has one.
+// The calling thread's handler stack, with its guard page, while it has one,
+// and the alternate stack it had before (a sanitizer's, say).
 [[gnu::tls_model("initial-exec")]] constinit thread_local void* handler_stack_block = nullptr;
+[[gnu::tls_model("initial-exec")]] constinit thread_local stack_t stack_before{};
 
 // Below the lowest address the main thread's stack may reach the kernel keeps
 // a gap (256 pages, 1 MiB); another thread's stack ends in its guard pages.
@@ -83,7 +85,7 @@ void give_handler_stack() {
   stack_t stack{};
   stack.ss_sp = static_cast<char*>(block) + page;
   stack.ss_size = handler_stack_size;
-  if (sigaltstack(&stack, nullptr) != 0) {
+  if (sigaltstack(&stack, &stack_before) != 0) {
     munmap(block, handler_stack_size + page);
     return;
   }
@@ -196,7 +198,7 @@ void install_fault_handlers(FaultHandler handler) {
 
 namespace platform {
 
-// A new thread has no handler stack and its stack ends elsewhere.
+// A new thread has no handler stack of ours, and its stack ends elsewhere.
 void prepare_thread_faults() {
   find_stack_bounds(false);
   give_handler_stack();
@@ -204,9 +206,8 @@ void prepare_thread_faults() {
 
 void release_thread_faults() {
   if (handler_stack_block == nullptr) return;
-  stack_t off{};
-  off.ss_flags = SS_DISABLE;
-  sigaltstack(&off, nullptr);
+  // Whoever set the stack before takes it back at the thread's end.
+  sigaltstack(&stack_before, nullptr);
   munmap(handler_stack_block, handler_stack_size + page_size());
   handler_stack_block = nullptr;
 }
