@@ -29,7 +29,7 @@ bool installed = false;
 // which serves that thread's first fault.  The installing thread takes the
 // first slot, each prepared thread a free one.
 struct HandlerFiber {
-  LONG thread;  // the thread's id; 0 while the slot is free
+  LONG thread;  // the thread's id; 0 while the slot is free, -1 while it changes hands
   void* handler;
   void* faulting;
   LONG taken;
