@@ -3,7 +3,7 @@
 // formula in double precision at every node (the compiler may hoist it), and
 // compiled -O2.  Linked in place of the product's kernels, it makes a whole
 // program that writes the same Result.txt.
-#include "boxwave_1d/time_steps.h"
+#include "boxwave_1d/split_steps.h"
 
 namespace boxwave_1d {
 
@@ -31,9 +31,12 @@ void direct_steps(Complex32* PSI, Complex32* PSINEW, int NGRID, int NSTEPS, doub
 
 }  // namespace
 
-// One run after the other.
-void advance(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx) {
+// One run after the other, on the program's thread.
+std::size_t begin_steps(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx) {
   for (const Run& r : runs) direct_steps(r.psi, r.psinew, ngrid, nsteps, r.dt, ci, dx);
+  return runs.size();
 }
+
+void finish_steps() {}
 
 }  // namespace boxwave_1d

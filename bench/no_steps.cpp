@@ -2,9 +2,10 @@
 // them: the start-up, the dialogue, the records and the end, which the
 // programs and their direct ports spend alike.  Its records are not the
 // programs'.
-#include "boxwave_1d/time_steps.h"
+#include "boxwave_1d/split_steps.h"
 #include "boxwave_2d/time_steps.h"
 
-void boxwave_1d::advance(std::span<const Run>, int, int, Complex32, double) {}
+std::size_t boxwave_1d::begin_steps(std::span<const Run> runs, int, int, Complex32, double) { return runs.size(); }
+void boxwave_1d::finish_steps() {}
 
 void boxwave_2d::advance(Grid&, Grid&, int, int, double, Complex32, double) {}

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "boxwave_1d/split_steps.h"
 #include "boxwave_1d/sweep.h"
-#include "boxwave_1d/time_steps.h"
 #include "numerics/complex_numbers.h"
 #include "runtime/processor_exceptions.h"
 #include "runtime/report.h"
@@ -28,6 +28,18 @@ Complex32 PSI[LAST + 1], PSINEW[LAST + 1];
 double GROUP_TEND[runs_per_group];
 boxwave_1d::Run GROUP[runs_per_group];
 
+// The NGRID + 1 records of run r of the group.
+void write_records(int r) {
+  const Complex32* psi = GROUP[r].psi;
+  for (int i = 0; i <= NGRID; ++i) {
+    textio::open_result_file("Result.txt", "Replace");
+    const double density = static_cast<double>(psi[i].re) * psi[i].re +
+                           static_cast<double>(psi[i].im) * psi[i].im;
+    textio::write_result_record({textio::value_of(GROUP_TEND[r] / PERIOD), textio::value_of(i / 20.0),
+                                 textio::value_of(static_cast<float>(density))});
+  }
+}
+
 }  // namespace
 
 void BOXWAVE_1D() {
@@ -51,8 +63,10 @@ void BOXWAVE_1D() {
   runtime::check_subscripts(0, runs_per_group * (NGRID + 1) - 1, FIRST, LAST);
 
   // The runs are independent and their end times known beforehand: they are
-  // computed a group at a time, and the records of a group are written in
-  // run order as soon as it is done.
+  // computed a group at a time, shared among the processors the process may
+  // use.  This thread computes the first runs of a group and writes their
+  // records while the workers compute the rest, whose records follow in run
+  // order.
   while (boxwave_1d::sweep_goes_on(PERIOD, TEND)) {
     for (int i = FIRST; i <= LAST; ++i) PSINEW[i] = {0, 0};
     for (int i = FIRST; i <= LAST; ++i) PSI[i] = {1, 0};
@@ -64,18 +78,11 @@ void BOXWAVE_1D() {
       TEND = boxwave_1d::next_end(PERIOD, TEND);
     }
 
-    boxwave_1d::advance({GROUP, static_cast<std::size_t>(runs)}, NGRID, NSTEPS, CI, DX);
-
-    for (int r = 0; r < runs; ++r) {
-      const Complex32* psi = GROUP[r].psi;
-      for (int i = 0; i <= NGRID; ++i) {
-        textio::open_result_file("Result.txt", "Replace");
-        const double density = static_cast<double>(psi[i].re) * psi[i].re +
-                               static_cast<double>(psi[i].im) * psi[i].im;
-        textio::write_result_record({textio::value_of(GROUP_TEND[r] / PERIOD), textio::value_of(i / 20.0),
-                                     textio::value_of(static_cast<float>(density))});
-      }
-    }
+    const int done =
+        static_cast<int>(boxwave_1d::begin_steps({GROUP, static_cast<std::size_t>(runs)}, NGRID, NSTEPS, CI, DX));
+    for (int r = 0; r < done; ++r) write_records(r);
+    boxwave_1d::finish_steps();
+    for (int r = done; r < runs; ++r) write_records(r);
   }
 
   textio::write_console_text("Result is saved as Result.txt");

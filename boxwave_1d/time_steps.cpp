@@ -44,8 +44,4 @@ const numerics::IsaKernels<StepKernel>& vector_kernels() {
   return k;
 }
 
-void advance(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx) {
-  vector_kernels().widest(runs, ngrid, nsteps, ci, dx);
-}
-
 }  // namespace boxwave_1d

@@ -1,5 +1,5 @@
-// The time steps of the runs as the program calls them, and the vector
-// kernels behind them.  The runs of a sweep are independent, so the kernels
+// The time steps of the runs: the vector kernels, the program's share of
+// them among threads in split_steps.h.  The runs of a sweep are independent, so the kernels
 // compute several of them together, one run in each lane of their vectors.
 // Every kernel gives each run's psi and psinew (indices 0..ngrid) exactly
 // the bits that run_steps of reference_step.h gives them, and touches no
@@ -30,10 +30,6 @@ struct Run {
 inline constexpr int runs_per_group = 12;
 
 using StepKernel = void (*)(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx);
-
-// nsteps explicit steps of each run, runs_per_group of them at a time, on
-// the widest vector kernel this processor runs.
-void advance(std::span<const Run> runs, int ngrid, int nsteps, Complex32 ci, double dx);
 
 using NamedKernel = numerics::IsaKernel<StepKernel>;
 

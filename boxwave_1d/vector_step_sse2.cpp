@@ -4,6 +4,9 @@
 
 namespace boxwave_1d {
 
+// The share of the sweep among threads counts runs by the set's lanes.
+static_assert(numerics::lanes_of<numerics::Sse2Ops> == numerics::Sse2::lanes);
+
 template <>
 void group_steps<numerics::Sse2>(const Run* runs, const numerics::StepConstants* k, int count, int nsteps) {
   lane_group_steps<numerics::Sse2Ops>(runs, k, count, nsteps);

@@ -1,5 +1,6 @@
 // The vector instruction sets the kernels are built for, widest first, each
-// with its name and whether this processor runs it.  The narrowest one of
+// with its name, the doubles one of its vectors holds, and whether this
+// processor runs it.  The narrowest one of
 // each architecture is part of its base and always runs.
 #pragma once
 
@@ -14,18 +15,21 @@ struct IsaList {};
 
 struct Avx512 {
   static constexpr const char* name = "avx512";
+  static constexpr int lanes = 8;
   static bool supported() { return __builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0; }
 };
 // AVX2 with the fused multiply-add of the FMA extension, which every
 // processor with AVX2 has.
 struct Avx2 {
   static constexpr const char* name = "avx2";
+  static constexpr int lanes = 4;
   static bool supported() {
     return __builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
   }
 };
 struct Sse2 {
   static constexpr const char* name = "sse2";
+  static constexpr int lanes = 2;
   static bool supported() { return true; }
 };
 using VectorIsas = IsaList<Avx512, Avx2, Sse2>;
@@ -35,6 +39,7 @@ using VectorIsas = IsaList<Avx512, Avx2, Sse2>;
 // Advanced SIMD (NEON) is part of every 64-bit ARM processor.
 struct Neon {
   static constexpr const char* name = "neon";
+  static constexpr int lanes = 2;
   static bool supported() { return true; }
 };
 using VectorIsas = IsaList<Neon>;

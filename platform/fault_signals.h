@@ -30,11 +30,22 @@ struct Fault {
 };
 
 // Runs inside the fault, on the faulting thread; for a fault of the thread
-// that installed the handlers, on a stack of its own made at installation, so
-// that a stack overflow can still be reported.  Must not return.
+// that installed the handlers or of one that prepare_thread_faults prepared,
+// on a stack of its own, so that a stack overflow can still be reported.
+// Must not return.
 using FaultHandler = void (*)(const Fault& fault);
 
 // Routes every processor exception of the process to `handler`.
 void install_fault_handlers(FaultHandler handler);
+
+// Readies the calling thread, one started after install_fault_handlers, for
+// its own faults as the installing thread is readied: the handler's stack and
+// whatever the system keeps per thread to tell a stack overflow.  A thread
+// that could not be readied still has its faults reported, on what is left of
+// its own stack.  The thread's first call.
+void prepare_thread_faults();
+
+// Undoes prepare_thread_faults: the thread's last call before it ends.
+void release_thread_faults();
 
 }  // namespace platform

@@ -26,7 +26,7 @@ linux_tests "${end_to_end_tests[@]}"
 qemu=$(command -v qemu-aarch64)
 launchers="$aarch64_build/qemu"
 mkdir -p "$launchers"
-for program in boxwave_1d boxwave_2d fault_probe; do
+for program in boxwave_1d boxwave_2d fault_probe worker_probe; do
   g++ -std=c++20 -O1 -o "$launchers/$program" tests/support/launcher.cpp \
     -DLAUNCH_EMULATOR="\"$qemu\"" -DLAUNCH_PROGRAM="\"$aarch64_build/bin/$program\""
 done
@@ -35,4 +35,5 @@ export BOXWAVE_TARGET=aarch64
 export BOXWAVE_1D_COMMAND="$launchers/boxwave_1d"
 export BOXWAVE_2D_COMMAND="$launchers/boxwave_2d"
 export FAULT_PROBE_COMMAND="$launchers/fault_probe"
+export WORKER_PROBE_COMMAND="$launchers/worker_probe"
 ctest --test-dir "$linux_build" --output-on-failure -j2 -L end_to_end

@@ -13,8 +13,10 @@ cross_build "$windows_build" mingw-w64-x86_64
 
 # The tests are Linux programs: those of the g++ build of scripts/test.sh.
 # Each of them runs the programs, and nothing of the Linux build in-process.
+# Of the fault tests only the worker probe's run here: the fault probe is a
+# Linux program.
 end_to_end_tests=(program_e2e_test console_e2e_test result_file_e2e_test)
-linux_tests "${end_to_end_tests[@]}"
+linux_tests "${end_to_end_tests[@]}" fault_e2e_test
 
 # wine with a prefix of its own for this run, made once here and kept by a
 # server that stays up until the end.
@@ -30,14 +32,14 @@ new_wine_prefix "$prefix" -p
 staged="$windows_build/staged"
 rm -rf "$staged"
 mkdir -p "$staged"
-cp "$windows_build/bin/boxwave_1d.exe" "$windows_build/bin/boxwave_2d.exe" \
+cp "$windows_build/bin/boxwave_1d.exe" "$windows_build/bin/boxwave_2d.exe" "$windows_build/bin/worker_probe.exe" \
   "$windows_build/planted/dbghelp.dll" "$staged/"
 export WINEDLLOVERRIDES="dbghelp=n,b"
 
 # The tests start a program as one command: a wrapper runs the .exe under wine.
 wrappers="$windows_build/wine"
 mkdir -p "$wrappers"
-for program in boxwave_1d boxwave_2d; do
+for program in boxwave_1d boxwave_2d worker_probe; do
   cat >"$wrappers/$program" <<EOF
 #!/bin/sh
 exec "$wine" "$staged/$program.exe" "\$@"
@@ -51,8 +53,10 @@ export BOXWAVE_TARGET=windows
 export BOXWAVE_1D_COMMAND="$wrappers/boxwave_1d"
 export BOXWAVE_2D_COMMAND="$wrappers/boxwave_2d"
 export BOXWAVE_PLANTED_DBGHELP="$windows_build/planted/dbghelp.dll"
+export WORKER_PROBE_COMMAND="$wrappers/worker_probe"
 status=0
 for test in "${end_to_end_tests[@]}"; do
   "$linux_build/bin/$test" --gtest_brief=1 || status=1
 done
+"$linux_build/bin/fault_e2e_test" --gtest_brief=1 --gtest_filter='Workers.Compute*:Workers.AFault*' || status=1
 exit $status

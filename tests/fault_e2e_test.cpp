@@ -29,13 +29,16 @@ constexpr int cannot_show_status = 3;
 // build of it, such as the 64-bit ARM one under qemu).
 const std::string fault_probe = program_command("FAULT_PROBE_COMMAND", FAULT_PROBE_BINARY);
 
-RunResult run_probe(const std::string& mode) {
+// The worker probe: the same way, and under wine as well (WORKER_PROBE_COMMAND).
+const std::string worker_probe = program_command("WORKER_PROBE_COMMAND", WORKER_PROBE_BINARY);
+
+RunResult run_probe(const std::string& mode, const std::string& probe = fault_probe) {
   TempDir dir;
   RunOptions options;
   options.directory = dir.path();
   options.arguments = {mode};
   options.environment = {sanitizer_options};
-  return run_program(fault_probe, options);
+  return run_program(probe, options);
 }
 
 // The report on the probe's standard error, line by line, once the run is
@@ -66,7 +69,8 @@ struct Table {
 };
 
 // Checks the shape of everything after the report line and returns the rows.
-Table read_table(const std::vector<std::string>& lines) {
+// The closing note names `program`.
+Table read_table(const std::vector<std::string>& lines, const std::string& program = "fault_probe") {
   Table table;
   std::size_t i = 1;
   EXPECT_GT(lines.size(), i);
@@ -91,7 +95,7 @@ Table read_table(const std::vector<std::string>& lines) {
   EXPECT_EQ(i + 2, lines.size()) << "lines after the rows";
   if (i + 2 == lines.size()) {
     EXPECT_EQ(lines[i], "");
-    EXPECT_NE(lines[i + 1].find("fault_probe"), std::string::npos) << lines[i + 1];
+    EXPECT_NE(lines[i + 1].find(program), std::string::npos) << lines[i + 1];
   }
   return table;
 }
@@ -117,6 +121,9 @@ const Case processor_exceptions[] = {
     {"illegal-instruction", 168, "illegal instruction"},
     // SIGFPE (8) with FPE_FLTDIV (3): a code of 0x0803.
     {"float-divide-by-zero", 172, "0803 hex (2051)", true},
+    // The same reports from a worker thread: its fault handler runs there.
+    {"worker-invalid-address", 157, "invalid address"},
+    {"worker-illegal-instruction", 168, "illegal instruction"},
 };
 
 // A case by its mode, in the test's name and in messages.
@@ -164,11 +171,48 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ProcessorException, testing::ValuesIn(process
                            return name;
                          });
 
+// A worker thread's stack overflows as the main thread's does: its own
+// handler stack and its own stack bounds.
 TEST(ProcessorExceptions, StackOverflowIsReportedFromItsOwnStackWithTwentyRows) {
-  const std::vector<std::string> lines = report_lines(run_probe("stack-overflow"), 170);
+  for (const char* mode : {"stack-overflow", "worker-stack-overflow"}) {
+    SCOPED_TRACE(mode);
+    const std::vector<std::string> lines = report_lines(run_probe(mode), 170);
+    ASSERT_FALSE(lines.empty());
+    expect_report_line(lines[0], {mode, 170, "stack overflow"});
+    EXPECT_EQ(read_table(lines).rows.size(), 20u);
+  }
+}
+
+// A worker started by a thread whose floating-point environment is upset
+// computes the program's bits all the same (the creator's own runs do not).
+TEST(Workers, ComputeInTheProgramsFloatingPointEnvironment) {
+  const RunResult r = run_probe("fp", worker_probe);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "worker: the program's bits\n");
+}
+
+// A worker's fault on every system: its report, the traceback from the
+// faulting instruction, its status.
+TEST(Workers, AFaultInAWorkerGivesItsReportTracebackAndStatus) {
+  const RunResult r = run_probe("invalid-address", worker_probe);
+  const std::vector<std::string> lines = report_lines(r, 157);
   ASSERT_FALSE(lines.empty());
-  expect_report_line(lines[0], {"stack-overflow", 170, "stack overflow"});
-  EXPECT_EQ(read_table(lines).rows.size(), 20u);
+  expect_report_line(lines[0], {"invalid-address", 157, "invalid address"});
+  const Table table = read_table(lines, "worker_probe");
+  std::uint64_t entry = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "entry %" SCNx64, &entry), 1) << r.out;
+  ASSERT_FALSE(table.rows.empty());
+  EXPECT_EQ(table.rows[0].image.substr(0, 12), "worker_probe");
+  EXPECT_GE(table.rows[0].pc, entry);
+  EXPECT_LT(table.rows[0].pc - entry, 1024u);
+}
+
+// Whatever the mask of the thread that starts it, a worker takes neither the
+// console events nor the alarm, and no fault of its own is held back.
+TEST(Workers, BlockTheEventAndAlarmSignalsAndNeverTheFaults) {
+  const RunResult r = run_probe("worker-signal-mask");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "blocked: HUP INT QUIT ALRM\n");
 }
 
 TEST(ProcessorExceptions, SubscriptOutOfBoundsIsTheBoundsReport) {

@@ -5,6 +5,7 @@
 // to standard output.  Exit status 3 means the failure could not be brought
 // about on this machine; 4 a wrong argument.
 #include <fenv.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "platform/handles.h"
+#include "platform/worker_thread.h"
 #include "runtime/io_failure.h"
 #include "runtime/processor_exceptions.h"
 #include "runtime/runtime.h"
@@ -263,10 +265,51 @@ void wait_computing() {
   for (;;) x = x * 1.0000001 + 1e-9;
 }
 
+// `fault` on a worker thread, while this thread waits for it.
+template <void (*fault)()>
+void in_worker() {
+  platform::WorkerThread worker;
+  if (!platform::start_worker(worker, [](void*) { fault(); }, nullptr)) cannot_show("no worker thread\n");
+  platform::join_worker(worker);
+  cannot_show("the worker came back\n");
+}
+
+// Which of the event, alarm and fault signals a worker blocks, started from a
+// thread that blocks the breakpoint signal and lets the alarm through.
+void worker_signal_mask() {
+  sigset_t creator;
+  sigemptyset(&creator);
+  sigaddset(&creator, SIGTRAP);
+  pthread_sigmask(SIG_BLOCK, &creator, nullptr);
+  sigemptyset(&creator);
+  sigaddset(&creator, SIGALRM);
+  pthread_sigmask(SIG_UNBLOCK, &creator, nullptr);
+  platform::WorkerThread worker;
+  const bool started = platform::start_worker(
+      worker,
+      [](void*) {
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        const struct {
+          int signal;
+          const char* name;
+        } signals[] = {{SIGHUP, " HUP"}, {SIGINT, " INT"},  {SIGQUIT, " QUIT"}, {SIGALRM, " ALRM"}, {SIGSEGV, " SEGV"},
+                       {SIGBUS, " BUS"}, {SIGILL, " ILL"},  {SIGFPE, " FPE"},   {SIGTRAP, " TRAP"}};
+        say("blocked:");
+        for (const auto& s : signals)
+          if (sigismember(&mask, s.signal)) say(s.name);
+        say("\n");
+      },
+      nullptr);
+  if (!started) cannot_show("no worker thread\n");
+  platform::join_worker(worker);
+}
+
 struct Mode {
   const char* name;
   void (*run)();
   bool announce = false;  // faults in `run` itself
+  void (*faulting)() = nullptr;  // announced instead of `run`
 };
 
 constexpr Mode modes[] = {
@@ -286,6 +329,10 @@ constexpr Mode modes[] = {
     {"write-records", write_records},
     {"record-then-prompt", record_then_prompt},
     {"hang-up-at-end-of-input", hang_up_at_end_of_input},
+    {"worker-invalid-address", in_worker<write_invalid_address>, true, write_invalid_address},
+    {"worker-illegal-instruction", in_worker<illegal_instruction>, true, illegal_instruction},
+    {"worker-stack-overflow", in_worker<[] { recurse(0); }>},
+    {"worker-signal-mask", worker_signal_mask},
 };
 
 }  // namespace
@@ -295,7 +342,8 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     for (const Mode& mode : modes) {
       if (std::strcmp(argv[1], mode.name) != 0) continue;
-      if (mode.announce) announce(reinterpret_cast<std::uintptr_t>(mode.run));
+      if (mode.announce)
+        announce(reinterpret_cast<std::uintptr_t>(mode.faulting != nullptr ? mode.faulting : mode.run));
       mode.run();
       runtime::end_program(0);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "boxwave_1d/reference_step.h"
+#include "boxwave_1d/split_steps.h"
 #include "boxwave_1d/sweep.h"
 #include "boxwave_1d/time_steps.h"
 #include "boxwave_2d/level.h"
@@ -19,6 +20,7 @@
 #include "boxwave_2d/reference_step.h"
 #include "boxwave_2d/time_steps.h"
 #include "platform/fp_control.h"
+#include "tests/support/fp_upset.h"
 #include "tests/support/start_state_2d.h"
 
 namespace {
@@ -206,6 +208,88 @@ TEST_F(KernelTest, OneDimensionalAwkwardValuesMatchTheReference) {
 
 TEST_F(KernelTest, OneDimensionalGridsOfOtherSizesGoToTheReference) {
   expect_1d_group_matches({uniform_start(1e-5), uniform_start(3e-6)}, {1, 7, 300}, 13);
+}
+
+// The sweep shared among threads: whole vectors each, the first share the
+// largest, never more shares than vectors.
+TEST(SplitSteps, SharesAreWholeVectorsTheFirstTheLargest) {
+  struct Case {
+    int runs, runs_per_vector, threads;
+    std::vector<int> ends;
+  };
+  const Case cases[] = {
+      {11, 4, 2, {8, 11}},   // avx512: 2 + 1 vectors
+      {11, 2, 2, {6, 11}},   // avx2: 3 + 3
+      {11, 1, 2, {6, 11}},   // sse2, neon: 6 + 5 runs
+      {11, 4, 1, {11}},      {11, 4, 3, {4, 8, 11}}, {11, 4, 64, {4, 8, 11}},
+      {11, 2, 4, {4, 8, 10, 11}}, {3, 4, 2, {3}},  {1, 1, 2, {1}},
+      {12, 1, 64, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}, {11, 4, 0, {11}},
+  };
+  for (const Case& c : cases) {
+    int ends[boxwave_1d::most_threads];
+    const int shares = boxwave_1d::share_ends(c.runs, c.runs_per_vector, c.threads, ends);
+    EXPECT_EQ(std::vector<int>(ends, ends + shares), c.ends)
+        << c.runs << " runs, " << c.runs_per_vector << " a vector, " << c.threads << " threads";
+  }
+}
+
+// Every kernel on every number of threads gives each run of the sweep of
+// level 1 the reference's bits.
+TEST_F(KernelTest, OneDimensionalSweepOnAnyNumberOfThreadsMatchesTheReference) {
+  const int nsteps = emulated ? 2000 : NSTEPS;
+  std::vector<Start1> ref;
+  for (double dt : sweep_of(1)) ref.push_back(uniform_start(dt));
+  const std::vector<Start1> start = ref;
+  for (Start1& r : ref) boxwave_1d::run_steps(r.psi.data(), r.psinew.data(), NGRID_1D, nsteps, r.dt, {0, 1}, DX_1D);
+  for (const boxwave_1d::NamedKernel& k : boxwave_1d::vector_kernels()) {
+    if (!k.supported) continue;
+    for (int threads : {1, 2, 3, boxwave_1d::most_threads}) {
+      std::vector<Start1> run = start;
+      std::vector<boxwave_1d::Run> runs;
+      for (Start1& r : run) runs.push_back({r.psi.data(), r.psinew.data(), r.dt});
+      boxwave_1d::SplitSteps split;
+      const std::size_t done = split.begin(k.run, k.lanes, runs, NGRID_1D, nsteps, {0, 1}, DX_1D, threads);
+      EXPECT_GE(done, 1u);
+      split.finish();
+      for (std::size_t j = 0; j < run.size(); ++j) {
+        SCOPED_TRACE(std::string(k.name) + " on " + std::to_string(threads) + " threads, run " + std::to_string(j));
+        ASSERT_TRUE(same_bits("PSI", ref[j].psi.data(), run[j].psi.data(), 2001));
+        ASSERT_TRUE(same_bits("PSINEW", ref[j].psinew.data(), run[j].psinew.data(), 2001));
+      }
+    }
+  }
+}
+
+// A worker sets the program's floating-point environment itself: started
+// from a thread that rounds toward zero and flushes subnormals to zero, it
+// still computes the program's bits, while that thread's own share does not.
+TEST_F(KernelTest, AWorkerComputesInTheProgramsEnvironmentWhateverItsCreatorsIs) {
+  constexpr int nsteps = 3000;
+  std::vector<Start1> ref;
+  for (double dt : sweep_of(1)) ref.push_back(uniform_start(dt));
+  const std::vector<Start1> start = ref;
+  for (Start1& r : ref) boxwave_1d::run_steps(r.psi.data(), r.psinew.data(), NGRID_1D, nsteps, r.dt, {0, 1}, DX_1D);
+  for (const boxwave_1d::NamedKernel& k : boxwave_1d::vector_kernels()) {
+    if (!k.supported) continue;
+    SCOPED_TRACE(k.name);
+    std::vector<Start1> run = start;
+    std::vector<boxwave_1d::Run> runs;
+    for (Start1& r : run) runs.push_back({r.psi.data(), r.psinew.data(), r.dt});
+    boxwave_1d::SplitSteps split;
+    std::size_t done;
+    {
+      test_support::UpsetFpEnvironment upset;
+      done = split.begin(k.run, k.lanes, runs, NGRID_1D, nsteps, {0, 1}, DX_1D, 2);
+    }
+    split.finish();
+    ASSERT_LT(done, run.size()) << "no worker was started";
+    // The upset environment changes the creator's own runs.
+    EXPECT_FALSE(same_bits("PSI", ref[0].psi.data(), run[0].psi.data(), NGRID_1D + 1));
+    for (std::size_t j = done; j < run.size(); ++j) {
+      SCOPED_TRACE("run " + std::to_string(j));
+      ASSERT_TRUE(same_bits("PSI", ref[j].psi.data(), run[j].psi.data(), 2001));
+    }
+  }
 }
 
 // ---------------------------------------------------------------- 2D ----

@@ -2,11 +2,14 @@
 // a user gets them.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "tests/support/golden.h"
 #include "tests/support/run_program.h"
@@ -59,6 +62,47 @@ TEST(Programs, LevelOneGivesTheExactFileAndDialogueFromEveryKindOfInput) {
       EXPECT_EQ(r.result.err, "");
       EXPECT_TRUE(r.file == expected) << "Result.txt differs from the golden file";
     }
+  }
+}
+
+// The sweep of boxwave_1d is shared among the processors the process may run
+// on: on one processor, on every one, and where no thread can be started, the
+// same bytes.
+TEST(Boxwave1d, EveryShareOfTheSweepAmongThreadsWritesTheGoldenFile) {
+  const std::string expected = golden("boxwave_1d");
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  struct Case {
+    const char* what;
+    std::string binary;
+    const cpu_set_t* affinity;
+  };
+  std::vector<Case> cases = {{"one processor", boxwave_1d, &one}, {"every processor", boxwave_1d, &all}};
+  // The variant is a build of this machine's, not of the target's.
+  if (std::getenv("BOXWAVE_1D_COMMAND") == nullptr)
+    cases.push_back({"no thread can be started", BOXWAVE_1D_THREADLESS_BINARY, &all});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    RunOptions options;
+    options.directory = dir.path();
+    options.input = "1\n0\n";
+    const cpu_set_t* affinity = c.affinity;
+    options.in_child = [affinity] { sched_setaffinity(0, sizeof *affinity, affinity); };
+    const RunResult r = run_program(c.binary, options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, golden_dialogue("boxwave_1d"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(file_exists(dir.file("Result.txt")) && read_file(dir.file("Result.txt")) == expected)
+        << "Result.txt differs from the golden file";
   }
 }
 

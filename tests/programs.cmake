@@ -4,7 +4,17 @@
 add_library(boxwave_start_state_2d STATIC support/start_state_2d.cpp)
 target_link_libraries(boxwave_start_state_2d PUBLIC boxwave_2d_core)
 boxwave_test(psizero_test psizero_test.cpp LIBS boxwave_start_state_2d)
-boxwave_test(kernel_test kernel_test.cpp LIBS boxwave_1d_kernels boxwave_2d_kernels boxwave_start_state_2d)
+boxwave_test(kernel_test kernel_test.cpp LIBS boxwave_1d_split boxwave_2d_kernels boxwave_start_state_2d)
+
+# boxwave_1d where no thread can be started: the sweep stays on the program's
+# thread.
+add_executable(boxwave_1d_threadless ${PROJECT_SOURCE_DIR}/boxwave_1d/main.cpp
+  ${PROJECT_SOURCE_DIR}/boxwave_1d/boxwave_1d.cpp no_threads.cpp)
+target_link_libraries(boxwave_1d_threadless PRIVATE boxwave_1d_split boxwave_textio)
+target_link_options(boxwave_1d_threadless PRIVATE -Wl,--wrap=pthread_create)
+boxwave_program(boxwave_1d_threadless)
 
 boxwave_test(program_e2e_test END_TO_END program_e2e_test.cpp LIBS boxwave_test_support)
-add_dependencies(program_e2e_test boxwave_1d boxwave_2d)
+target_compile_definitions(program_e2e_test PRIVATE
+  BOXWAVE_1D_THREADLESS_BINARY="$<TARGET_FILE:boxwave_1d_threadless>")
+add_dependencies(program_e2e_test boxwave_1d boxwave_2d boxwave_1d_threadless)

@@ -33,9 +33,15 @@ target_include_directories(ending_race_probe PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(ending_race_probe PRIVATE boxwave_textio)
 target_link_options(ending_race_probe PRIVATE -Wl,--wrap=_exit)
 
+# A worker thread's environment and fault, on every system (tests/windows
+# builds it for Windows).
+add_executable(worker_probe worker_probe.cpp)
+target_link_libraries(worker_probe PRIVATE boxwave_1d_split boxwave_runtime)
+
 boxwave_test(fault_e2e_test END_TO_END fault_e2e_test.cpp LIBS boxwave_test_support)
-target_compile_definitions(fault_e2e_test PRIVATE FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>")
-add_dependencies(fault_e2e_test fault_probe)
+target_compile_definitions(fault_e2e_test PRIVATE FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>"
+  WORKER_PROBE_BINARY="$<TARGET_FILE:worker_probe>")
+add_dependencies(fault_e2e_test fault_probe worker_probe)
 
 boxwave_test(console_event_e2e_test END_TO_END console_event_e2e_test.cpp LIBS boxwave_test_support)
 target_compile_definitions(console_event_e2e_test PRIVATE

@@ -13,8 +13,9 @@
 #include "platform/linux/walk_guard.h"
 
 // Processor exceptions arrive as the synchronous signals below.  Their handler
-// runs on a stack of its own (so that a stack overflow can still be reported),
-// allocated once at installation.  From the signal to the run time's handler
+// runs on a stack of its own (so that a stack overflow can still be reported):
+// the installing thread's is allocated at installation, another thread's when
+// it is prepared.  From the signal to the run time's handler
 // nothing allocates, uses stdio or takes a lock.
 //
 // Fault::code holds the signal number in bits 15-8 and the low 8 bits of the
@@ -32,45 +33,62 @@ constexpr std::size_t handler_stack_size = 256 * 1024;
 // frame being built runs into the end of the stack.
 constexpr std::uintptr_t overflow_reach = 64 * 1024;
 
-// Below the lowest address the main thread's stack may reach the kernel keeps
-// a gap (256 pages, 1 MiB); a fault within that span of that address, below or
-// above it, is the stack running out.
+// A fault within this span of the lowest address of the main thread's stack,
+// below or above it, is the stack running out: the kernel's gap below the
+// stack and the reach of a frame.
 constexpr std::uintptr_t stack_gap = 1024 * 1024 + 64 * 1024;
 
 FaultHandler fault_handler = nullptr;
 bool installed = false;
 
-// The lowest address of the main thread's stack, 0 when it is not known.
-std::uintptr_t main_stack_low = 0;
+// The lowest address the calling thread's stack may reach and how far from it
+// a fault still counts as the stack running out; low is 0 when not known.
+struct StackBounds {
+  std::uintptr_t low;
+  std::uintptr_t gap;
+};
+[[gnu::tls_model("initial-exec")]] constinit thread_local StackBounds stack_bounds{};
 
-void find_main_stack() {
+// The calling thread's handler stack, with its guard page, while it has one,
+// and the alternate stack it had before (a sanitizer's, say).
+[[gnu::tls_model("initial-exec")]] constinit thread_local void* handler_stack_block = nullptr;
+[[gnu::tls_model("initial-exec")]] constinit thread_local stack_t stack_before{};
+
+// Below the lowest address the main thread's stack may reach the kernel keeps
+// a gap (256 pages, 1 MiB); another thread's stack ends in its guard pages.
+void find_stack_bounds(bool main_thread) {
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
   void* low = nullptr;
-  std::size_t size = 0;
-  if (pthread_attr_getstack(&attr, &low, &size) == 0) main_stack_low = reinterpret_cast<std::uintptr_t>(low);
+  std::size_t size = 0, guard = 0;
+  if (pthread_attr_getstack(&attr, &low, &size) == 0) {
+    if (!main_thread) pthread_attr_getguardsize(&attr, &guard);
+    stack_bounds = {reinterpret_cast<std::uintptr_t>(low), main_thread ? stack_gap : guard + overflow_reach};
+  }
   pthread_attr_destroy(&attr);
 }
 
-bool give_handler_stack() {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+std::size_t page_size() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+
+void give_handler_stack() {
+  const std::size_t page = page_size();
   void* block = mmap(nullptr, handler_stack_size + page, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (block == MAP_FAILED) return false;
+  if (block == MAP_FAILED) return;
   // Without its guard page an overflow of this stack would write over
   // whatever lies below: the handler then does without a stack of its own.
   if (mprotect(block, page, PROT_NONE) != 0) {
     munmap(block, handler_stack_size + page);
-    return false;
+    return;
   }
   stack_t stack{};
   stack.ss_sp = static_cast<char*>(block) + page;
   stack.ss_size = handler_stack_size;
-  if (sigaltstack(&stack, nullptr) != 0) {
+  if (sigaltstack(&stack, &stack_before) != 0) {
     munmap(block, handler_stack_size + page);
-    return false;
+    return;
   }
-  return true;
+  handler_stack_block = block;
 }
 
 bool near(std::uintptr_t a, std::uintptr_t b, std::uintptr_t reach) {
@@ -90,10 +108,11 @@ std::uintptr_t stack_pointer(const void* context) {
 
 bool is_stack_overflow(std::uintptr_t address, std::uintptr_t sp) {
   if (sp != 0 && near(address, sp, overflow_reach)) return true;
-  if (main_stack_low == 0) return false;
+  const StackBounds bounds = stack_bounds;
+  if (bounds.low == 0) return false;
   // A large frame may touch its far end first, away from the stack pointer;
   // then the address, or the stack pointer itself, lies at the stack's end.
-  return near(address, main_stack_low, stack_gap) || (sp != 0 && near(sp, main_stack_low, stack_gap));
+  return near(address, bounds.low, bounds.gap) || (sp != 0 && near(sp, bounds.low, bounds.gap));
 }
 
 FaultKind classify(int signal, const siginfo_t& info, const void* context) {
@@ -157,19 +176,39 @@ void install_fault_handlers(FaultHandler handler) {
   fault_handler = handler;
   if (installed) return;
   installed = true;
-  find_main_stack();
-  const bool own_stack = give_handler_stack();
+  find_stack_bounds(true);
+  give_handler_stack();
 
   struct sigaction action {};
   action.sa_sigaction = on_fault_signal;
   // No signal is held back while the handler runs, so that a fault inside the
   // report (or inside the walk) is delivered at once rather than killing the
-  // process as a blocked synchronous signal would.
+  // process as a blocked synchronous signal would.  The handler runs on the
+  // faulting thread's own handler stack where it has one, else on the
+  // faulting stack.
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO | SA_NODEFER | (own_stack ? SA_ONSTACK : 0);
+  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
   // sigaction fails only for an invalid signal number or one that cannot be
   // caught, neither of which is in the list.
   for (int signal : linux_signals::fault_signals) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// A new thread has no handler stack of ours, and its stack ends elsewhere.
+void prepare_thread_faults() {
+  find_stack_bounds(false);
+  give_handler_stack();
+}
+
+void release_thread_faults() {
+  if (handler_stack_block == nullptr) return;
+  // Whoever set the stack before takes it back at the thread's end.
+  sigaltstack(&stack_before, nullptr);
+  munmap(handler_stack_block, handler_stack_size + page_size());
+  handler_stack_block = nullptr;
 }
 
 }  // namespace platform

@@ -6,9 +6,10 @@
 // handles reach the process's unhandled-exception filter, on the faulting
 // thread, with the machine state of the faulting instruction.  The filter
 // runs on what is left of the faulting stack (for a stack overflow, the room
-// that the guarantee set at installation keeps back); it hands the fault to
-// a fiber made at installation, which runs the handler on a stack of its own
-// while staying on the faulting thread.
+// that the thread's stack guarantee keeps back); it hands the fault to a
+// fiber made for that thread, which runs the handler on a stack of its own
+// while staying on the faulting thread.  The installing thread is readied at
+// installation, any other when it is prepared.
 
 namespace platform {
 namespace {
@@ -22,14 +23,27 @@ constexpr SIZE_T handler_stack_size = 256 * 1024;
 FaultHandler fault_handler = nullptr;
 bool installed = false;
 
-// The fiber that runs the handler, and the fault it is handed.  It serves the
-// first fault of the thread that installed the handlers, which became a fiber
-// itself for that; a fiber runs on one thread at a time.
-void* handler_fiber = nullptr;
-void* installing_fiber = nullptr;
-DWORD installing_thread = 0;
-LONG handler_fiber_taken = 0;
-const EXCEPTION_POINTERS* fault_in_hand = nullptr;
+// What a thread needs to run the handler on a stack of its own: a fiber made
+// for it, the fiber the thread itself became, and the fault it is handed.  A
+// fiber runs on one thread at a time, so each readied thread has its own,
+// which serves that thread's first fault.  The installing thread takes the
+// first slot, each prepared thread a free one.
+struct HandlerFiber {
+  LONG thread;  // the thread's id; 0 while the slot is free, -1 while it changes hands
+  void* handler;
+  void* faulting;
+  LONG taken;
+  const EXCEPTION_POINTERS* fault;
+};
+constexpr int fiber_slots = 16;
+HandlerFiber fibers[fiber_slots];
+
+HandlerFiber* fiber_of_this_thread() {
+  const LONG self = static_cast<LONG>(GetCurrentThreadId());
+  for (HandlerFiber& f : fibers)
+    if (f.thread == self) return &f;
+  return nullptr;
+}
 
 FaultKind classify(DWORD code) {
   switch (code) {
@@ -62,19 +76,20 @@ void report(const EXCEPTION_POINTERS& info) {
                       info.ContextRecord});
 }
 
-void WINAPI run_handler(void*) {
-  report(*fault_in_hand);
+void WINAPI run_handler(void* slot) {
+  HandlerFiber& f = *static_cast<HandlerFiber*>(slot);
+  report(*f.fault);
   // The handler does not return.  Should it, the filter goes on where it was.
-  SwitchToFiber(installing_fiber);
+  SwitchToFiber(f.faulting);
 }
 
 LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* info) {
   // Any other fault (one inside the handler included) is reported where it
   // happens.
-  if (handler_fiber != nullptr && GetCurrentThreadId() == installing_thread &&
-      InterlockedExchange(&handler_fiber_taken, 1) == 0) {
-    fault_in_hand = info;
-    SwitchToFiber(handler_fiber);
+  HandlerFiber* f = fiber_of_this_thread();
+  if (f != nullptr && InterlockedExchange(&f->taken, 1) == 0) {
+    f->fault = info;
+    SwitchToFiber(f->handler);
   }
   report(*info);
   // The handler must not return.  If it does, the system's own handling
@@ -97,20 +112,61 @@ LONG WINAPI before_frame_handlers(EXCEPTION_POINTERS* info) {
   }
 }
 
+// The thread keeps room below its guard page for the filter, and becomes a
+// fiber that can hand its fault to a handler fiber of its own.  Without the
+// fibers the handler runs on the faulting stack.
+void ready_this_thread(HandlerFiber& slot) {
+  ULONG reserve = overflow_reserve;
+  SetThreadStackGuarantee(&reserve);
+  void* faulting = ConvertThreadToFiber(nullptr);
+  if (faulting == nullptr) return;
+  void* handler = CreateFiber(handler_stack_size, run_handler, &slot);
+  if (handler == nullptr) {
+    ConvertFiberToThread();
+    return;
+  }
+  slot.faulting = faulting;
+  slot.handler = handler;
+  slot.taken = 0;
+  // Published last: the filter uses the slot from here on.
+  InterlockedExchange(&slot.thread, static_cast<LONG>(GetCurrentThreadId()));
+}
+
 }  // namespace
 
 void install_fault_handlers(FaultHandler handler) {
   fault_handler = handler;
   if (installed) return;
   installed = true;
-  ULONG reserve = overflow_reserve;
-  SetThreadStackGuarantee(&reserve);
-  // Without the fibers the handler runs on the faulting stack.
-  installing_thread = GetCurrentThreadId();
-  installing_fiber = ConvertThreadToFiber(nullptr);
-  if (installing_fiber != nullptr) handler_fiber = CreateFiber(handler_stack_size, run_handler, nullptr);
+  fibers[0].thread = -1;  // kept for the installing thread
+  ready_this_thread(fibers[0]);
   SetUnhandledExceptionFilter(on_unhandled_exception);
   AddVectoredExceptionHandler(1, before_frame_handlers);
+}
+
+void prepare_thread_faults() {
+  for (HandlerFiber& f : fibers) {
+    if (InterlockedCompareExchange(&f.thread, -1, 0) != 0) continue;
+    ready_this_thread(f);
+    if (f.thread == -1) {
+      // Not readied: the guarantee alone serves, and the slot is free again.
+      InterlockedExchange(&f.thread, 0);
+    }
+    return;
+  }
+  // Every slot taken: only the guarantee.
+  ULONG reserve = overflow_reserve;
+  SetThreadStackGuarantee(&reserve);
+}
+
+void release_thread_faults() {
+  HandlerFiber* f = fiber_of_this_thread();
+  if (f == nullptr) return;
+  InterlockedExchange(&f->thread, -1);
+  DeleteFiber(f->handler);
+  ConvertFiberToThread();
+  f->handler = f->faulting = nullptr;
+  InterlockedExchange(&f->thread, 0);
 }
 
 }  // namespace platform
