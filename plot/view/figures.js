@@ -65,7 +65,7 @@ function sweepOption(sweep) {
       : `t/T = ${p.seriesName}<br>x = ${p.data[0]}<br>|ψ|² = ${number(p.data[2])}`)},
     grid: [{left: 64, width: "46%", top: 64, bottom: 50}, {left: "69%", right: 16, top: 64, bottom: 50}],
     xAxis: [{type: "value", gridIndex: 0, min: 0, max: 1, name: "x", nameLocation: "middle", nameGap: 26},
-            {type: "value", gridIndex: 1, min: 0, max: 1.1, name: "t/T", nameLocation: "middle",
+            {type: "value", gridIndex: 1, min: 0, max: 1.2, name: "t/T", nameLocation: "middle",
              nameGap: 26}],
     yAxis: [profiles.axis, centre.axis],
     series,
