@@ -1,7 +1,8 @@
 # The viewer page in headless Chromium (plot/tests/test_view.py), where the
-# build makes the page (-DBOXWAVE_VIEWER=ON).  The screenshot of each case
-# stays in view-screenshots/ of the build directory for a person to look at.
-if(NOT BOXWAVE_VIEWER)
+# build makes the page (-DBOXWAVE_VIEWER=ON): in a build for this machine, as
+# the test runs boxwave_2d.  The screenshot of each case stays in
+# view-screenshots/ of the build directory for a person to look at.
+if(NOT BOXWAVE_VIEWER OR CMAKE_CROSSCOMPILING)
   return()
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
