@@ -22,6 +22,7 @@ import cases  # noqa: E402
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
@@ -173,6 +174,18 @@ class ViewTests(unittest.TestCase):
         [panel] = self.wait_for_panels(1)
         self.assertEqual(panel.find_element(By.CSS_SELECTOR, "h2").text, "dropped.txt")
         self.assertEqual(self.texts(panel, "level"), ["level 1, found in the records"])
+
+    def test_value_on_hover(self):
+        [panel] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])
+        chart = panel.find_element(By.CSS_SELECTOR, ".chart")
+        x, y = self.driver.execute_script(
+            "return echarts.getInstanceByDom(arguments[0]).convertToPixel({seriesIndex: 0}, [5, 5]);",
+            chart)
+        size = chart.size
+        ActionChains(self.driver).move_to_element_with_offset(
+            chart, round(x - size["width"] / 2), round(y - size["height"] / 2)).perform()
+        WebDriverWait(self.driver, 10).until(lambda driver: "Re ψ =" in chart.text)
+        self.assertIn("x = 0.5, y = 0.5\nRe ψ = 0.9988875", chart.text)
 
     def test_picture_saved_as_png(self):
         [panel] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["1d"])

@@ -128,7 +128,7 @@ function gridOption(grid, level) {
     const meanText = present.length
       ? `mean ${mean.toPrecision(4)}: Re ψ ≈ ${(1 + mean).toPrecision(4)} × ref`.replace(/-/g, "−")
       : "no finite values";
-    parts.push(heatMap(1, relative, "(Re ψ − ref) / ref", VIRIDIS,
+    parts.push(heatMap(1, relative, "Re ψ / ref − 1", VIRIDIS,
                        finiteRange(relative.map((cell) => cell[2])), "55%", "83%"));
     titles.push({text: `relative difference from ref = ${shapeText(level.n)}`,
                  subtext: `${meanText} (blank where ref = 0)`, left: "71%", top: 30,
