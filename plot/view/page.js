@@ -58,9 +58,8 @@ function draw(panel, result, name) {
 async function show(file, panel) {
   try {
     // A file far too large is refused before it is read.
-    const bytes = file.size > READ_LIMIT ? new Uint8Array(READ_LIMIT + 1)
-                                         : new Uint8Array(await file.arrayBuffer());
-    draw(panel, parseResult(bytes), file.name);
+    if (file.size > READ_LIMIT) throw new ResultFileError(TOO_LARGE);
+    draw(panel, parseResult(new Uint8Array(await file.arrayBuffer())), file.name);
   } catch (error) {
     const text = error instanceof ResultFileError ? error.message
                                                   : `cannot draw it: ${error.message || error}`;

@@ -18,6 +18,7 @@ const KINDS = {63: "1D sweep", 39: "2D grid"};
 const FULL = {63: RUNS_1D * NODES_1D, 39: NODES_2D * NODES_2D};
 
 class ResultFileError extends Error {}
+const TOO_LARGE = "not a result file: far larger than any result file";
 
 function realKind(width, digits, exponentDigits) {
   const fixed = new RegExp(`^ +-?\\d+\\.\\d* {${exponentDigits + 2}}$`);
@@ -159,9 +160,7 @@ function summary(reading) {
 // cut short gives the whole records that are there; a cut last line is left
 // out, with a note.
 function parseResult(bytes) {
-  if (bytes.length > READ_LIMIT) {
-    throw new ResultFileError("not a result file: far larger than any result file");
-  }
+  if (bytes.length > READ_LIMIT) throw new ResultFileError(TOO_LARGE);
   const {lines, width, notes} = splitLines(bytes);
   const records = readFields(lines, LAYOUTS[width]);
   if (records.length > FULL[width]) {
