@@ -35,7 +35,7 @@ CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--window-size=1700,1300"]
+         "--window-size=1800,1300"]
 
 
 def start_browser(profile, downloads):
@@ -111,10 +111,11 @@ class ViewTests(unittest.TestCase):
         return [p.text for p in panel.find_elements(By.CSS_SELECTOR, f"p.{class_name}")]
 
     def test_each_case_of_the_table(self):
-        pictures = {}
+        pictures = {}  # per picture: the files drawn so
         for index, case in enumerate(cases.table()):
             with self.subTest(case["name"]):
-                [panel] = self.choose(self.case_file(case, index))
+                path = self.case_file(case, index)
+                [panel] = self.choose(path)
                 name = f"{index:02d}-" + "".join(c if c.isalnum() else "-" for c in case["name"])
                 panel.screenshot(str(ARTIFACTS / f"{name}.png"))
                 if "error" in case:
@@ -133,11 +134,14 @@ class ViewTests(unittest.TestCase):
                 self.assertEqual(self.texts(panel, "note"), case.get("notes", []))
                 chart = panel.find_element(By.CSS_SELECTOR, ".chart")
                 picture = chart.screenshot_as_png
-                # Axes and labels alone cover some 1% of the chart.
-                self.assertGreater(self.drawn_share(chart), 0.03)
-                pictures.setdefault(hashlib.sha256(picture).hexdigest(), []).append(case["name"])
-        alike = [names for names in pictures.values() if len(names) > 1]
-        self.assertEqual(alike, [], "cases drawn as the same picture")
+                # Axes and labels alone cover some 1% of the chart; level 0, its
+                # NaN left blank, some 2.5%; the others 5% and more.
+                self.assertGreater(self.drawn_share(chart), 0.02)
+                files = pictures.setdefault(hashlib.sha256(picture).hexdigest(), {})
+                files.setdefault(hashlib.sha256(path.read_bytes()).hexdigest(), []).append(case["name"])
+        # Levels 3 and -3 write the same file; other files give other pictures.
+        alike = [names for files in pictures.values() if len(files) > 1 for names in files.values()]
+        self.assertEqual(alike, [], "files drawn as the same picture")
 
     def drawn_share(self, chart):
         """The share of the chart that is not white, on its layers of canvas together."""

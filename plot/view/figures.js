@@ -83,19 +83,28 @@ function shapeText(n) {
 
 const NODE_NAMES = Array.from({length: 11}, (_, k) => String(k / 10));
 
-function heatMap(index, values, name, colours, limits, left, barLeft) {
+// Decimals enough for the two ends of a colour scale to differ in print:
+// the relative difference spans a few parts in ten thousand or less.
+function decimals(low, high) {
+  return Math.min(10, Math.max(2, Math.ceil(-Math.log10(high - low)) + 2));
+}
+
+// One square map of the 11 × 11 nodes, its left edge at left (pixels), and
+// its colour scale below it.
+const MAP_SIZE = 250;
+function heatMap(index, values, name, colours, limits, left) {
   let [low, high] = limits;
   if (low === high) [low, high] = [low - 1, high + 1];
   return {
-    grid: {left, width: "27%", top: 86, bottom: 46},
+    grid: {left, width: MAP_SIZE, top: 72, height: MAP_SIZE},
     xAxis: {type: "category", gridIndex: index, data: NODE_NAMES, name: "x", nameLocation: "middle",
-            nameGap: 26},
+            nameGap: 24},
     yAxis: {type: "category", gridIndex: index, data: NODE_NAMES, name: "y", nameLocation: "middle",
-            nameGap: 34},
+            nameGap: 30},
     visualMap: {type: "continuous", seriesIndex: index, min: low, max: high, calculable: true,
-                inRange: {color: colours}, orient: "vertical", top: 86, bottom: 46,
-                left: barLeft, itemHeight: 260, precision: 4, text: ["", name],
-                textGap: 6},
+                inRange: {color: colours}, orient: "horizontal", left: left, top: 400,
+                itemHeight: MAP_SIZE - 70, itemWidth: 12, precision: decimals(low, high),
+                text: ["", name]},
     series: {type: "heatmap", name, xAxisIndex: index, yAxisIndex: index,
              data: values.filter((cell) => cell[2] !== null)},
   };
@@ -107,12 +116,12 @@ function gridOption(grid, level) {
   grid.rePsi.forEach((row, i) => row.forEach((value, j) => cells.push([i, j, finite(value)])));
   const [low, high] = finiteRange(cells.map((cell) => cell[2]));
   const limit = Math.max(Math.abs(low), Math.abs(high));
-  const parts = [heatMap(0, cells, "Re ψ", RED_BLUE, [-limit, limit], "6%", "34%")];
-  const titles = [{text: "Re ψ after one period", left: "22%", top: 40, textAlign: "center",
+  const parts = [heatMap(0, cells, "Re ψ", RED_BLUE, [-limit, limit], 70)];
+  const titles = [{text: "Re ψ after one period", left: 70 + MAP_SIZE / 2, top: 30, textAlign: "center",
                    textStyle: {fontSize: 13}}];
   const graphic = [];
   if (level.n === null) {
-    graphic.push({type: "text", left: "62%", top: "middle", style: {
+    graphic.push({type: "text", left: 430, top: "middle", style: {
       text: "No reference drawn:\nno mode sin(nπx)·sin(nπy), n = 1, …, 9,\nfits the records.\n\n" +
             "Levels 0, 10, 20, … leave only NaN\nor rounding noise on these nodes.",
       fontSize: 13, lineHeight: 18}});
@@ -129,9 +138,9 @@ function gridOption(grid, level) {
       ? `mean ${mean.toPrecision(4)}: Re ψ ≈ ${(1 + mean).toPrecision(4)} × ref`.replace(/-/g, "−")
       : "no finite values";
     parts.push(heatMap(1, relative, "Re ψ / ref − 1", VIRIDIS,
-                       finiteRange(relative.map((cell) => cell[2])), "55%", "83%"));
+                       finiteRange(relative.map((cell) => cell[2])), 450));
     titles.push({text: `relative difference from ref = ${shapeText(level.n)}`,
-                 subtext: `${meanText} (blank where ref = 0)`, left: "71%", top: 30,
+                 subtext: `${meanText} (blank where ref = 0)`, left: 450 + MAP_SIZE / 2, top: 30,
                  textAlign: "center", textStyle: {fontSize: 13}});
   }
   const pick = (key) => parts.map((part) => part[key]);

@@ -2,7 +2,7 @@
 // of its own, side by side.  Nothing is sent anywhere.
 "use strict";
 
-const CHART_SIZE = {width: 760, height: 430};
+const CHART_SIZE = {width: 800, height: 460};
 
 function element(tag, className, text) {
   const made = document.createElement(tag);
