@@ -69,8 +69,10 @@ if product_registered; then fail "boxwave is registered in the fresh prefix"; fi
 for f in boxwave_1d.exe boxwave_2d.exe boxwave-view.html LICENSE.txt README.txt; do
   [ -f "$installed/$f" ] || fail "the installer put no $f in Program Files\\boxwave"
 done
-start_menu_entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/boxwave viewer.lnk"
-[ -f "$start_menu_entry" ] || fail "no Start-menu entry 'boxwave viewer'"
+# The Start-menu entry: in the menu of all users on Windows; wine's msiexec
+# puts it in the installing user's.
+start_menu_entry=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/boxwave viewer.lnk')
+[ -n "$start_menu_entry" ] || fail "no Start-menu entry 'boxwave viewer'"
 grep -aq 'boxwave-view\.html' "$start_menu_entry" || fail "the Start-menu entry does not lead to boxwave-view.html"
 [ "$(path_entries)" = "$path_before"$'\n''C:\Program Files\boxwave\' ] ||
   fail "PATH after installing: $(path_entries | tr '\n' ';')"
