@@ -30,35 +30,35 @@ def _run_2d(level, directory):
     return (run / "Result.txt").read_bytes()
 
 
-def content(spec, directory):
+def content(recipe, directory):
     """The bytes of a case's file; directory takes the runs of boxwave_2d."""
-    if "golden" in spec:
-        data = (GOLDEN / GOLDEN_FILES[spec["golden"]]).read_bytes()
-    elif "level" in spec:
-        data = _run_2d(spec["level"], directory)
-    elif "hex" in spec:
-        data = bytes.fromhex(spec["hex"])
+    if "golden" in recipe:
+        data = (GOLDEN / GOLDEN_FILES[recipe["golden"]]).read_bytes()
+    elif "level" in recipe:
+        data = _run_2d(recipe["level"], directory)
+    elif "hex" in recipe:
+        data = bytes.fromhex(recipe["hex"])
     else:
-        data = spec["text"].encode("ascii")
+        data = recipe["text"].encode("ascii")
     lines = data.split(b"\r\n")[:-1]
-    if {"lines", "set", "patch", "swap", "cut"} & spec.keys():
-        first, end = spec.get("lines", (0, len(lines)))
+    if {"lines", "set", "patch", "swap", "cut"} & recipe.keys():
+        first, end = recipe.get("lines", (0, len(lines)))
         kept = lines[first:end]
-        for number, text in spec.get("set", {}).items():
+        for number, text in recipe.get("set", {}).items():
             kept[int(number)] = text.encode("ascii")
-        for number, column, text in spec.get("patch", ()):
+        for number, column, text in recipe.get("patch", ()):
             line = kept[number]
             kept[number] = line[:column] + text.encode("ascii") + line[column + len(text):]
-        if "swap" in spec:
-            a, b = spec["swap"]
+        if "swap" in recipe:
+            a, b = recipe["swap"]
             kept[a], kept[b] = kept[b], kept[a]
         data = b"".join(line + b"\r\n" for line in kept)
-        if "cut" in spec:
-            data += lines[end][:spec["cut"]]
-    data *= spec.get("repeat", 1)
-    if spec.get("lf"):
+        if "cut" in recipe:
+            data += lines[end][:recipe["cut"]]
+    data *= recipe.get("repeat", 1)
+    if recipe.get("lf"):
         data = data.replace(b"\r\n", b"\n")
-    return data[:len(data) - spec.get("drop_end", 0)]
+    return data[:len(data) - recipe.get("drop_end", 0)]
 
 
 def write(case, directory, name="Result.txt"):
