@@ -42,7 +42,8 @@ square, one period of an eigenstate, writing the real part of the wave
 function.  Each asks for the energy level and writes Result.txt in the
 current directory.
 
-boxwave-plot draws a Result.txt of either program as a PNG or SVG picture.]])
+boxwave-plot draws a Result.txt of either program as a PNG or SVG picture;
+/usr/share/boxwave/boxwave-view.html draws it in any web browser, offline.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

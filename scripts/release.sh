@@ -5,14 +5,16 @@
 #                                     one folder boxwave-VERSION/
 #   boxwave_VERSION_amd64.deb         the Debian package for x86-64 Linux
 #   boxwave_VERSION_arm64.deb         the same for 64-bit ARM Linux
-#   boxwave-VERSION-win64.zip         the Windows programs, license and readme
+#   boxwave-VERSION-win64.zip         the Windows programs, the viewer page,
+#                                     license and readme
 #   boxwave-VERSION-win64.msi         the Windows installer
 #   SHA256SUMS                        the SHA-256 sums of all of them
 #
 # The programs are built from the source tarball, unpacked under build/dist/,
 # for each platform in a fresh build directory of the default type
 # (RelWithDebInfo, which the speed figures are measured on), and stripped
-# as they are packed.
+# as they are packed.  Each build makes the viewer page boxwave-view.html
+# too, which the Debian packages install in /usr/share/boxwave/.
 #
 # BOXWAVE_RELEASE_AMD64_BUILD, BOXWAVE_RELEASE_ARM64_BUILD and
 # BOXWAVE_RELEASE_WIN64_BUILD name build directories of this tree, made
@@ -53,19 +55,22 @@ tar -C "$work" -xzf "$tarball"
 source=$work/boxwave-$version
 
 # program_build VARIABLE NAME [CMAKE OPTION...]: the build directory of one
-# platform, its programs brought up to date: the one VARIABLE names, or a
-# fresh one of the unpacked source.
+# platform, its programs and the viewer page brought up to date: the one
+# VARIABLE names (the page turned on there), or a fresh one of the unpacked
+# source.
 program_build() {
   local given=${!1:-} build
   if [ -n "$given" ]; then
     build=$(cd "$given" && pwd)
     [ "$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")" = "$root" ] ||
       fail "$1=$given is not a build of $root"
+    cmake -B "$build" -DBOXWAVE_VIEWER=ON >/dev/null
   else
     build=$work/build-$2
-    cmake -S "$source" -B "$build" -G Ninja -DBOXWAVE_WERROR=ON -DBOXWAVE_BENCH=OFF "${@:3}" >/dev/null
+    cmake -S "$source" -B "$build" -G Ninja -DBOXWAVE_WERROR=ON -DBOXWAVE_BENCH=OFF \
+      -DBOXWAVE_VIEWER=ON "${@:3}" >/dev/null
   fi
-  cmake --build "$build" -j2 --target boxwave_1d boxwave_2d >&2
+  cmake --build "$build" -j2 --target boxwave_1d boxwave_2d boxwave_view >&2
   echo "$build"
 }
 
@@ -82,19 +87,21 @@ deb "$(program_build BOXWAVE_RELEASE_AMD64_BUILD amd64 -DBUILD_TESTING=OFF -DCMA
 deb "$(program_build BOXWAVE_RELEASE_ARM64_BUILD arm64 -DBUILD_TESTING=OFF \
        -DCMAKE_TOOLCHAIN_FILE="$source/cmake/aarch64-linux-gnu.cmake")" arm64
 
-# Windows: the stripped programs, the license and the readme with CR LF line
-# ends, in one folder: zipped, and packed into the installer.
+# Windows: the stripped programs, the viewer page, the license and the readme
+# with CR LF line ends, in one folder: zipped, and packed into the installer.
 windows_build=$(program_build BOXWAVE_RELEASE_WIN64_BUILD win64 \
                 -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake")
 name=boxwave-$version-win64
 folder=$work/windows/$name
 cmake --install "$windows_build" --prefix "$work/windows/install" --strip >/dev/null
 mkdir -p "$folder"
-cp "$work/windows/install/bin/boxwave_1d.exe" "$work/windows/install/bin/boxwave_2d.exe" "$folder/"
+cp "$work/windows/install/bin/boxwave_1d.exe" "$work/windows/install/bin/boxwave_2d.exe" \
+   "$windows_build/boxwave-view.html" "$folder/"
 sed 's/$/\r/' LICENSE >"$folder/LICENSE.txt"
 sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' packaging/windows/README.txt.in >"$folder/README.txt"
 (cd "$work/windows" && cmake -E tar cf "$dist/$name.zip" --format=zip "$name")
-# The installer, an MSI: wixl packs the folder, then the PATH entry goes in.
+# The installer, an MSI: wixl packs the folder and the Start-menu entry of the
+# viewer page, then the PATH entry goes in.
 msi=$dist/$name.msi
 product_code=$(cmake -DVERSION="$version" -P packaging/windows/product_code.cmake)
 (cd "$folder" && wixl -a x64 -D Version="$version" -D ProductCode="$product_code" -o "$msi" \

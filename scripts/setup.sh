@@ -17,8 +17,10 @@ packages_of() {
     base)    echo cmake ninja-build pkg-config g++ libunwind-dev ;;
     # clang with its sanitizer and fuzzer run times; GoogleTest; the plot
     # command's matplotlib; man-db renders the installed manual pages and
-    # lintian checks the Debian packages.
-    test)    echo clang libclang-rt-14-dev libgtest-dev python3 python3-matplotlib man-db lintian ;;
+    # lintian checks the Debian packages; Chromium, its WebDriver and
+    # Selenium test the viewer page.
+    test)    echo clang libclang-rt-14-dev libgtest-dev python3 python3-matplotlib man-db lintian \
+                  chromium chromium-driver python3-selenium ;;
     windows) echo g++-mingw-w64-x86-64-posix wine64 ;;
     # The cross compiler, qemu-user to run its programs, and the arm64 builds
     # of the libraries the cross build links, from the arm64 architecture of
@@ -36,6 +38,13 @@ packages=($(packages_of base))
 for group in "$@"; do
   packages+=($(packages_of "$group"))
 done
+# The viewer page, which the test command and the release build, needs node
+# and npm: Debian's, where the machine has none of its own (a node and npm
+# installed otherwise stay as they are).
+if [[ " $* " == *" test "* || " $* " == *" release "* ]] &&
+   ! { command -v node && command -v npm; } >/dev/null; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

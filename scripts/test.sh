@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite, run from a copy of the repository alone in a
 # directory of its own, so that nothing beside the repository takes part:
-#   1. a g++ build and all its tests;
+#   1. a g++ build, with the viewer page, and all its tests: the page's in
+#      headless Chromium, whose screenshots stay in build/release/view-screenshots;
 #   2. a clang build and all its tests under AddressSanitizer and
 #      UndefinedBehaviorSanitizer;
 #   3. the programs as users build them, with g++ and clang++, Debug and
@@ -38,9 +39,10 @@ scripts/setup.sh test windows
 
 # The plot tests run on the interpreter that the installed plot command runs on.
 cmake -S . -B build/release -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=g++ \
-  -DPython3_EXECUTABLE=/usr/bin/python3
+  -DPython3_EXECUTABLE=/usr/bin/python3 -DBOXWAVE_VIEWER=ON
 cmake --build build/release -j2
 ctest --test-dir build/release --output-on-failure -j2
+echo "test: the viewer page's screenshots are in $(pwd)/build/release/view-screenshots"
 
 cmake -S . -B build/sanitize -G Ninja -DBOXWAVE_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ \
   -DBOXWAVE_SANITIZE=ON -DBOXWAVE_FUZZ=ON -DPython3_EXECUTABLE=/usr/bin/python3

@@ -4,8 +4,9 @@
 # of its file name and the project; unpacked with dpkg-deb -x into a fresh
 # directory, it is checked as it would be installed: its files under /usr,
 # its declared dependencies, both programs (those of arm64 under qemu) and
-# boxwave-plot run from there against the golden files, and every manual page
-# renders without a warning.
+# boxwave-plot run from there against the golden files, the viewer page is
+# there and named in every manual page, and every manual page renders
+# without a warning.
 #
 #   scripts/test_package.sh boxwave_VERSION_ARCH.deb
 set -euo pipefail
@@ -39,6 +40,7 @@ usr=$work/root/usr
 [ "$(dpkg-deb -f "$deb" Depends)" = "python3, python3-matplotlib" ] ||
   fail "declared dependencies: $(dpkg-deb -f "$deb" Depends)"
 for f in bin/boxwave_1d bin/boxwave_2d bin/boxwave-plot share/boxwave/boxwave_plot/cli.py \
+         share/boxwave/boxwave-view.html \
          share/man/man1/boxwave_1d.1.gz share/man/man1/boxwave_2d.1.gz share/man/man1/boxwave-plot.1.gz; do
   [ -f "$usr/$f" ] || fail "no /usr/$f"
 done
@@ -61,6 +63,8 @@ echo "ok $usr/bin/boxwave-plot"
 
 for page in "$usr"/share/man/man1/*.1.gz; do
   zcat "$page" | head -1 | grep -qF "\"boxwave $version\"" || fail "$(basename "$page") is not of version $version"
+  zcat "$page" | grep -qF /usr/share/boxwave/boxwave\\-view.html ||
+    fail "$(basename "$page") does not name /usr/share/boxwave/boxwave-view.html"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
     fail "man -l $(basename "$page") failed: $warnings"
   [ -z "$warnings" ] || fail "man -l $(basename "$page"): $warnings"

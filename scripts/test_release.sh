@@ -6,13 +6,15 @@
 #   - SHA256SUMS: the sums of all of them, and they hold;
 #   - both Debian packages (scripts/test_package.sh);
 #   - the Windows installer, under wine in a fresh prefix: it installs
-#     silently; both programs, started by name alone in a new console (the
-#     PATH took their folder), write the golden files; uninstalling takes
-#     every file, the PATH entry and the uninstall entry back;
-#   - the Windows zip: one folder holding both programs, the license and the
-#     readme, those two in CR LF; its programs write the golden files;
-#   - the source tarball, unpacked alone: it configures, builds with g++ and
-#     passes its tests.
+#     silently, with the viewer page and its Start-menu entry; both programs,
+#     started by name alone in a new console (the PATH took their folder),
+#     write the golden files; uninstalling takes every file, the Start-menu
+#     entry, the PATH entry and the uninstall entry back;
+#   - the Windows zip: one folder holding both programs, the viewer page, the
+#     license and the readme, those two in CR LF; its programs write the
+#     golden files;
+#   - the source tarball, unpacked alone: it configures, builds with g++ (the
+#     viewer page too) and passes its tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -64,13 +66,18 @@ if product_registered; then fail "boxwave is registered in the fresh prefix"; fi
 
 "$wine" msiexec /i "$msi" /qn || fail "msiexec /i ended with status $?"
 "$wineserver" -w
-for f in boxwave_1d.exe boxwave_2d.exe LICENSE.txt README.txt; do
+for f in boxwave_1d.exe boxwave_2d.exe boxwave-view.html LICENSE.txt README.txt; do
   [ -f "$installed/$f" ] || fail "the installer put no $f in Program Files\\boxwave"
 done
+# The Start-menu entry: in the menu of all users on Windows; wine's msiexec
+# puts it in the installing user's.
+start_menu_entry=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/boxwave viewer.lnk')
+[ -n "$start_menu_entry" ] || fail "no Start-menu entry 'boxwave viewer'"
+grep -aq 'boxwave-view\.html' "$start_menu_entry" || fail "the Start-menu entry does not lead to boxwave-view.html"
 [ "$(path_entries)" = "$path_before"$'\n''C:\Program Files\boxwave\' ] ||
   fail "PATH after installing: $(path_entries | tr '\n' ';')"
 product_registered || fail "no uninstall entry"
-echo "ok installer: Program Files\\boxwave, on the PATH"
+echo "ok installer: Program Files\\boxwave, on the PATH, the viewer page in the Start menu"
 scripts/check_programs.sh "" "$wine" cmd /c
 
 # (wine's msiexec leaves the separator before the entry it takes back.)
@@ -80,20 +87,23 @@ scripts/check_programs.sh "" "$wine" cmd /c
 [ ! -e "$installed" ] || fail "Program Files\\boxwave stayed"
 diff <(echo "$files_before") <(prefix_files) || fail "files in drive_c differ after uninstalling"
 if product_registered; then fail "the uninstall entry stayed"; fi
-echo "ok uninstaller: no file, PATH entry or uninstall entry left"
+echo "ok uninstaller: no file, Start-menu entry, PATH entry or uninstall entry left"
 
 # The zip.
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$dist/$windows.zip")
 zip_files=$(cd "$work/zip" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-[ "$zip_files" = "./$windows/LICENSE.txt ./$windows/README.txt ./$windows/boxwave_1d.exe ./$windows/boxwave_2d.exe " ] ||
+[ "$zip_files" = "./$windows/LICENSE.txt ./$windows/README.txt ./$windows/boxwave-view.html ./$windows/boxwave_1d.exe ./$windows/boxwave_2d.exe " ] ||
   fail "the zip holds $zip_files"
+# The same page as the Linux build's, which the test command tried in Chromium.
+cmp -s "$work/zip/$windows/boxwave-view.html" "${BOXWAVE_LINUX_BUILD:-$root/build/release}/boxwave-view.html" ||
+  fail "boxwave-view.html of the zip is not the page the Linux build made"
 for f in LICENSE.txt README.txt; do
   awk '!/\r$/ { exit 1 }' "$work/zip/$windows/$f" && [ "$(tail -c 1 "$work/zip/$windows/$f")" = "" ] ||
     fail "$f of the zip has a line that does not end in CR LF"
 done
 cmp -s <(tr -d '\r' <"$work/zip/$windows/LICENSE.txt") LICENSE || fail "LICENSE.txt of the zip is not the license"
-echo "ok zip: LICENSE.txt, README.txt in CR LF"
+echo "ok zip: LICENSE.txt, README.txt in CR LF, the viewer page"
 scripts/check_programs.sh "$work/zip/$windows" "$wine"
 
 # The source, unpacked alone, built and tested as a user would.
@@ -105,6 +115,6 @@ mkdir "$work/source"
 tar -C "$work/source" -xzf "$tarball"
 source=$work/source/boxwave-$version
 cmake -S "$source" -B "$source/build" -G Ninja -DCMAKE_CXX_COMPILER=g++ \
-  -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
+  -DPython3_EXECUTABLE=/usr/bin/python3 -DBOXWAVE_VIEWER=ON >/dev/null
 cmake --build "$source/build" -j2
 ctest --test-dir "$source/build" --output-on-failure -j2

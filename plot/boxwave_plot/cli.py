@@ -103,15 +103,18 @@ def run(arguments):
         write_picture(figure, output, fmt)
     except OSError as error:
         raise Refusal(f"{output}: cannot write the picture: {error.strerror or error}") from None
-    return output, level
+    summary = result.reading.summary() + (f"; {level.summary()}" if level else "")
+    return output, summary, [f"{source}: {note}" for note in result.reading.notes]
 
 
 def main(argv=None):
     arguments = _arguments(sys.argv[1:] if argv is None else argv)
     try:
-        output, level = run(arguments)
+        output, summary, notes = run(arguments)
     except Refusal as refusal:
         print(f"{PROGRAM}: {refusal}", file=sys.stderr)
         return 1
-    print(f"{PROGRAM}: wrote {output}" + (f" ({level.summary()})" if level else ""))
+    for note in notes:
+        print(f"{PROGRAM}: {note}", file=sys.stderr)
+    print(f"{PROGRAM}: wrote {output} ({summary})")
     return 0

@@ -17,14 +17,18 @@ CENTRE_NODE = 10   # x = 0.5 in the 1D sweep
 
 
 def _finite(values):
-    """The values as an array with NaN in place of every non-finite one, and their count."""
+    """The values as an array with NaN in place of every non-finite one, and the
+    count of those among the records (None, a node past a cut, is no record)."""
     array = np.array(values, dtype=float)
+    present = np.array([[value is not None for value in row] for row in values], dtype=bool)
     bad = ~np.isfinite(array)
     array[bad] = np.nan
-    return array, int(bad.sum())
+    return array, int((bad & present).sum())
 
 
-def _title(figure, text, left_out):
+def _title(figure, text, left_out, reading):
+    if reading.cut_short:
+        text += f"\n{reading.summary()}"
     if left_out:
         text += f"\n{left_out} values are NaN or infinite and are left out"
     figure.suptitle(text)
@@ -77,7 +81,7 @@ def sweep_figure(sweep):
     _density_axis(centre, density[:, CENTRE_NODE])
 
     _title(figure, "boxwave_1d: runs from the uniform start ψ = 1 to t = 0.05 T, 0.15 T, …, "
-                   "1.05 T (T: the period of the level)", left_out)
+                   "1.05 T (T: the period of the level)", left_out, sweep.reading)
     return figure
 
 
@@ -161,5 +165,5 @@ def grid_figure(grid, level):
         right.set_title(f"relative difference from ref = {_shape(level.n)}\n"
                         f"{mean}\n(blank where ref = 0)", fontsize=10)
 
-    _title(figure, _grid_title(level), left_out)
+    _title(figure, _grid_title(level), left_out, grid.reading)
     return figure

@@ -68,7 +68,9 @@ class Level:
 
 
 def find_level(re_psi):
-    """The mode n = 1..9 that Re ψ (an 11 × 11 array, NaN where not finite) is made of."""
+    """The mode n = 1..9 that Re ψ (11 × 11 values, None past a cut) is made of."""
+    if any(value is None for row in re_psi for value in row):
+        return Level(None, True, "not every node is in the file")
     values = np.asarray(re_psi, dtype=float)
     inner = values[1:-1, 1:-1]
     finite = np.isfinite(inner)

@@ -25,18 +25,45 @@ class ResultFileError(Exception):
     """Why a file is not a complete result file; the text is one line."""
 
 
+KINDS = {63: "1D sweep", 39: "2D grid"}
+FULL = {63: RUNS_1D * NODES_1D, 39: NODES_2D * NODES_2D}
+
+
+@dataclass(frozen=True)
+class Reading:
+    """What a file holds besides its numbers: how many whole records of how
+    many a complete run writes, and notes on what was left out."""
+    kind: str
+    records: int
+    full: int
+    notes: tuple[str, ...] = ()
+
+    @property
+    def cut_short(self):
+        return self.records < self.full
+
+    def summary(self):
+        if self.cut_short:
+            return f"{self.kind}, {self.records} of {self.full} records: the run was cut short"
+        return f"{self.kind}, {self.records} records"
+
+
 @dataclass(frozen=True)
 class Sweep:
-    """boxwave_1d: the density at the 21 nodes after each of the runs."""
-    times: list[float]          # t/T of each run
+    """boxwave_1d: the density at the 21 nodes after each of the runs.
+
+    A run cut short leaves its last run with fewer nodes: their density is None."""
+    times: list[float]          # t/T of each run begun in the file
     x: list[float]              # positions of the nodes
-    density: list[list[float]]  # density[run][node]
+    density: list[list[float | None]]  # density[run][node]
+    reading: Reading
 
 
 @dataclass(frozen=True)
 class Grid:
-    """boxwave_2d: the real part of psi at the 11 x 11 nodes."""
-    re_psi: list[list[float]]   # re_psi[i][j], i along x, j along y
+    """boxwave_2d: the real part of psi at the 11 x 11 nodes (None past a cut)."""
+    re_psi: list[list[float | None]]   # re_psi[i][j], i along x, j along y
+    reading: Reading
 
 
 def _real_patterns(digits, exponent_digits):
@@ -83,7 +110,8 @@ LAYOUTS = {
 
 
 def split_lines(data):
-    """The lines of the file without their CR LF; checks the line ends and widths."""
+    """The whole lines of the file without their CR LF, their width, and the
+    note on a cut last line (one without CR LF at its end), which is left out."""
     if not data:
         raise ResultFileError("the file is empty")
     try:
@@ -91,27 +119,34 @@ def split_lines(data):
     except UnicodeDecodeError:
         raise ResultFileError("not a result file: it holds bytes that are not ASCII text") from None
     lines = text.split("\r\n")
-    tail = lines.pop()  # what follows the last CR LF: nothing in a complete file
-    for number, line in enumerate(lines + [tail], start=1):
+    cut = lines.pop()  # what follows the last CR LF: nothing in a whole file
+    # A cut between the CR and the LF of the last line leaves its CR.
+    cut_text = cut[:-1] if cut.endswith("\r") else cut
+    for number, line in enumerate(lines + [cut_text], start=1):
         if "\r" in line or "\n" in line:
             raise ResultFileError(f"not a result file: line {number} does not end with CR LF")
-    width = len(lines[0] if lines else tail)
-    if width not in LAYOUTS:
+    width = len(lines[0] if lines else cut_text)
+    if width not in LAYOUTS and (lines or width > max(LAYOUTS)):
         raise ResultFileError(
             f"not a result file: line 1 is {width} characters wide, "
             f"not 63 (1D sweep) or 39 (2D grid)")
-    if tail:
+    if not lines:
         raise ResultFileError(
-            f"the last line is torn: {len(tail)} characters without CR LF at the end")
+            f"no whole record: the only line is cut at {len(cut_text)} characters, without CR LF")
     for number, line in enumerate(lines, start=1):
         if len(line) != width:
-            if number == len(lines):
-                raise ResultFileError(
-                    f"the last line is torn: {len(line)} characters where a record has {width}")
             raise ResultFileError(
                 f"not a result file: line {number} is {len(line)} characters wide "
                 f"where line 1 has {width}")
-    return lines, width
+    notes = ()
+    if cut:
+        if len(cut_text) > width:
+            raise ResultFileError(
+                f"not a result file: line {len(lines) + 1} is {len(cut_text)} characters wide "
+                f"where line 1 has {width}")
+        notes = (f"the last line is cut at {len(cut_text)} of {width} characters, "
+                 f"without CR LF, and is left out",)
+    return lines, width, notes
 
 
 def read_fields(lines, fields):
@@ -131,51 +166,55 @@ def read_fields(lines, fields):
     return records
 
 
-def _sweep(records):
-    if len(records) != RUNS_1D * NODES_1D:
+def _too_many(records, width):
+    if len(records) > FULL[width]:
+        whole = (f"{RUNS_1D} runs of {NODES_1D} nodes" if width == 63
+                 else f"{NODES_2D} x {NODES_2D} nodes")
         raise ResultFileError(
-            f"{len(records)} records; a 1D sweep has {RUNS_1D * NODES_1D} "
-            f"({RUNS_1D} runs of {NODES_1D} nodes)")
+            f"{len(records)} records; a {KINDS[width]} has {FULL[width]} ({whole})")
+
+
+def _sweep(records, reading):
     times, density = [], []
-    for run in range(RUNS_1D):
-        first = run * NODES_1D
-        (t_text, t), _, _ = records[first]
-        times.append(t)
-        density.append([])
-        for node in range(NODES_1D):
-            (text, _), (x_text, x), (_, rho) = records[first + node]
-            line = first + node + 1
-            if text != t_text:
-                raise ResultFileError(
-                    f"line {line}: t/T {text.strip()} differs from {t_text.strip()} "
-                    f"of the run's first record")
-            if x != node / 20:
-                raise ResultFileError(
-                    f"line {line}: x = {x_text.strip()} where node {node} of a run lies at {node}/20")
-            density[run].append(rho)
-    return Sweep(times, [node / 20 for node in range(NODES_1D)], density)
+    for index, ((text, t), (x_text, x), (_, rho)) in enumerate(records):
+        run, node = divmod(index, NODES_1D)
+        if node == 0:
+            t_text = text
+            times.append(t)
+            density.append([None] * NODES_1D)
+        line = index + 1
+        if text != t_text:
+            raise ResultFileError(
+                f"line {line}: t/T {text.strip()} differs from {t_text.strip()} "
+                f"of the run's first record")
+        if x != node / 20:
+            raise ResultFileError(
+                f"line {line}: x = {x_text.strip()} where node {node} of a run lies at {node}/20")
+        density[run][node] = rho
+    return Sweep(times, [node / 20 for node in range(NODES_1D)], density, reading)
 
 
-def _grid(records):
-    if len(records) != NODES_2D * NODES_2D:
-        raise ResultFileError(
-            f"{len(records)} records; a 2D grid has {NODES_2D * NODES_2D} "
-            f"({NODES_2D} x {NODES_2D} nodes)")
-    re_psi = [[0.0] * NODES_2D for _ in range(NODES_2D)]
+def _grid(records, reading):
+    re_psi = [[None] * NODES_2D for _ in range(NODES_2D)]
     for index, ((_, i), (_, j), (_, value)) in enumerate(records):
         expected = divmod(index, NODES_2D)
         if (i, j) != expected:
             raise ResultFileError(
                 f"line {index + 1}: node ({i}, {j}) where ({expected[0]}, {expected[1]}) belongs")
         re_psi[i][j] = value
-    return Grid(re_psi)
+    return Grid(re_psi, reading)
 
 
 def parse(data):
-    """A Sweep or a Grid from the bytes of a result file, or ResultFileError."""
-    lines, width = split_lines(data)
+    """A Sweep or a Grid from the bytes of a result file, or ResultFileError.
+
+    A run cut short gives the whole records that are there; a cut last line
+    is left out, with a note."""
+    lines, width, notes = split_lines(data)
     records = read_fields(lines, LAYOUTS[width])
-    return _sweep(records) if width == 63 else _grid(records)
+    _too_many(records, width)
+    reading = Reading(KINDS[width], len(records), FULL[width], notes)
+    return _sweep(records, reading) if width == 63 else _grid(records, reading)
 
 
 def load(path):

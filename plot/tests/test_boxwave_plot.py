@@ -1,5 +1,7 @@
-"""boxwave-plot end to end: it draws both layouts, finds the level of a 2D run,
-and refuses what is not a result file."""
+"""boxwave-plot end to end: it draws both layouts, and answers each case of the
+table that the viewer page answers too (cases.json): the kind and the whole
+records of a file, a run cut short, the level of a 2D run, and the refusal of
+what is not a result file."""
 
 import os
 import shutil
@@ -13,17 +15,17 @@ HERE = Path(__file__).resolve().parent
 PLOT_DIR = HERE.parent
 SCRIPT = PLOT_DIR / "boxwave-plot"
 PYTHON = sys.executable
-GOLDEN = Path(os.environ.get("BOXWAVE_GOLDEN_DIR", PLOT_DIR.parent / "tests" / "golden"))
-GOLDEN_1D = GOLDEN / "boxwave_1d.level1.Result.txt"
-GOLDEN_2D = GOLDEN / "boxwave_2d.level1.Result.txt"
-# The program that writes the 2D files of other levels (CTest passes the build's).
-BOXWAVE_2D = os.environ.get("BOXWAVE_2D_BINARY")
 
 sys.path.insert(0, str(PLOT_DIR))
+sys.path.insert(0, str(HERE))
+import cases  # noqa: E402
 from boxwave_plot.figures import sweep_figure  # noqa: E402
-from boxwave_plot.level import find_level  # noqa: E402
 from boxwave_plot.result_file import Sweep, parse  # noqa: E402
+import numpy as np  # noqa: E402
 from matplotlib.image import imread  # noqa: E402
+
+GOLDEN_1D = cases.GOLDEN / cases.GOLDEN_FILES["1d"]
+GOLDEN_2D = cases.GOLDEN / cases.GOLDEN_FILES["2d"]
 
 
 def lines_of(path):
@@ -96,7 +98,8 @@ class DrawTests(Workspace):
         # Level 1 climbs to 232 by 1.05 T: decades, each labelled.  The same
         # sweep held below 3 reads on a linear axis from 0.
         golden = parse(GOLDEN_1D.read_bytes())
-        held = Sweep(golden.times, golden.x, [[min(d, 3.0) for d in run] for run in golden.density])
+        held = Sweep(golden.times, golden.x, [[min(d, 3.0) for d in run] for run in golden.density],
+                     golden.reading)
         for case, sweep, scale, labelled in (("wide", golden, "symlog", {0, 0.01, 1, 10, 100}),
                                              ("moderate", held, "linear", {0, 1, 2, 3})):
             with self.subTest(case):
@@ -109,82 +112,72 @@ class DrawTests(Workspace):
                          if label.get_text() and profiles.get_ylim()[0] <= label.get_position()[1]}
                 self.assertLessEqual(labelled, ticks)
 
-
-def refusals():
-    sweep, grid = lines_of(GOLDEN_1D), lines_of(GOLDEN_2D)
-    swapped_x = sweep[:3] + [sweep[4], sweep[3]] + sweep[5:]
-    other_t = sweep[:5] + [sweep[30][:24] + sweep[5][24:]] + sweep[6:]
-    swapped_node = grid[:20] + [grid[21], grid[20]] + grid[22:]
-    inf_text = sweep[:7] + [sweep[7][:48] + b" inf".ljust(15)] + sweep[8:]
-    # (case, content of Result.txt or None, extra arguments, part of the message)
-    return [
-        ("missing file", None, [], "Result.txt: cannot read it"),
-        ("empty file", b"", [], "the file is empty"),
-        ("other text", b"hello\r\n", [], "line 1 is 5 characters wide"),
-        ("binary", b"\x89PNG\r\n\x1a\n", [], "not ASCII"),
-        ("LF line ends", joined(grid).replace(b"\r\n", b"\n"), [], "line 1 does not end with CR LF"),
-        ("mixed widths", joined(sweep[:1] + grid[1:2] + sweep[2:]), [],
-         "line 2 is 39 characters wide where line 1 has 63"),
-        ("field not as written", joined(inf_text), [], "line 8: density field 'inf'"),
-        ("runs missing", joined(sweep[:210]), [], "210 records; a 1D sweep has 231"),
-        ("nodes out of order", joined(swapped_x), [], "line 4: x = 0.200000000000000 where node 3"),
-        ("time changes in a run", joined(other_t), [], "line 6: t/T 0.150000002235174 differs"),
-        ("grid record missing", joined(grid[:120]), [], "120 records; a 2D grid has 121"),
-        ("grid out of order", joined(swapped_node), [], "line 21: node (1, 10) where (1, 9) belongs"),
-        ("no CR LF at the end", joined(grid)[:-2], [], "last line is torn: 39 characters without CR LF"),
-        ("short last line", joined(sweep)[:-40] + b"\r\n", [],
-         "last line is torn: 25 characters where a record has 63"),
-        ("picture name", joined(grid), ["-o", "grid.pdf"], "must end in .png or .svg"),
-    ]
+    def test_run_cut_short_draws_its_whole_records(self):
+        # 4 runs of 21 nodes and 16 nodes of the fifth; the count in the title.
+        sweep = parse(joined(lines_of(GOLDEN_1D)[:100]))
+        figure = sweep_figure(sweep)
+        profiles, centre = figure.axes[:2]
+        drawn = [int(np.isfinite(line.get_ydata()).sum()) for line in profiles.get_lines()]
+        self.assertEqual(drawn, [21, 21, 21, 21, 16])
+        self.assertEqual(int(np.isfinite(centre.get_lines()[0].get_ydata()).sum()), 5)
+        self.assertIn("1D sweep, 100 of 231 records: the run was cut short",
+                      figure._suptitle.get_text())
+        self.assertNotIn("NaN", figure._suptitle.get_text())
 
 
-@unittest.skipUnless(BOXWAVE_2D, "BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
-class LevelTests(Workspace):
+@unittest.skipUnless(cases.BOXWAVE_2D, "BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
+class CaseTests(Workspace):
+    def test_each_case_of_the_table(self):
+        for case in cases.table():
+            with self.subTest(case["name"]):
+                for path in self.dir.iterdir():
+                    if path.is_file():
+                        path.unlink()
+                cases.write(case, self.dir)
+                done = self.run_plot("Result.txt")
+                if "error" in case:
+                    self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                     (1, "", f"boxwave-plot: Result.txt: {case['error']}\n"))
+                    self.assertFalse((self.dir / "Result.png").exists())
+                    continue
+                said = cases.summary(case)
+                if cases.level_text(case):
+                    said += f"; {cases.level_text(case)}"
+                notes = "".join(f"boxwave-plot: Result.txt: {note}\n" for note in case.get("notes", ()))
+                self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                 (0, f"boxwave-plot: wrote Result.png ({said})\n", notes))
+                self.assertTrue((self.dir / "Result.png").stat().st_size)
+
+
+class CommandTests(Workspace):
     def run_2d(self, level):
-        """Result.txt of a boxwave_2d run of that level, in a directory of its own."""
         directory = self.dir / f"level{level}"
         directory.mkdir()
-        done = subprocess.run([BOXWAVE_2D], input=f"{level}\n0\n", cwd=directory,
-                              capture_output=True, text=True, timeout=120)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        return directory / "Result.txt"
+        return cases.write({"file": {"level": level}}, directory)
 
-    def test_level_found_in_the_records(self):
-        # On 10 x 10 intervals level 11 has the nodes of 9 and -3 those of 3;
-        # 10 leaves rounding noise and 0 NaN.
-        cases = [(n, n) for n in range(1, 10)] + [(11, 9), (-3, 3), (10, None), (0, None)]
-        for level, found in cases:
-            with self.subTest(level=level):
-                grid = parse(self.run_2d(level).read_bytes())
-                self.assertEqual(find_level(grid.re_psi).n, found)
-
-    def test_the_command_names_the_level_drawn(self):
-        level2, level0 = self.run_2d(2), self.run_2d(0)
-        for file, extra, named in (
-                (level2, [], "(level 2, found in the records)"),
-                (level2, ["-n", "-1"], "(level 1, given with -n; the records fit level 2)"),
-                (level2, ["-n", "22"], "(level 22, given with -n)"),
-                (level0, [], "(no level found: every value inside the walls is NaN or infinite)")):
-            with self.subTest(file=file.parent.name, extra=extra):
-                done = self.run_plot(str(file), "-o", "grid.png", *extra)
+    @unittest.skipUnless(cases.BOXWAVE_2D, "BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
+    def test_level_given_with_n(self):
+        level2 = self.run_2d(2)
+        for extra, named in ((["-n", "-1"], "level 1, given with -n; the records fit level 2"),
+                             (["-n", "22"], "level 22, given with -n")):
+            with self.subTest(extra=extra):
+                done = self.run_plot(str(level2), "-o", "grid.png", *extra)
                 self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertEqual(done.stdout, f"boxwave-plot: wrote grid.png {named}\n")
-                self.assertTrue((self.dir / "grid.png").stat().st_size)
+                self.assertEqual(done.stdout,
+                                 f"boxwave-plot: wrote grid.png (2D grid, 121 records; {named})\n")
 
-
-class RefuseTests(Workspace):
     def test_refused_with_one_line_and_no_picture(self):
-        for case, content, extra, message in refusals():
+        for case, content, extra, message in (
+                ("missing file", None, [], "boxwave-plot: Result.txt: cannot read it: No such file or directory\n"),
+                ("picture name", GOLDEN_2D.read_bytes(), ["-o", "grid.pdf"],
+                 "boxwave-plot: grid.pdf: the picture name must end in .png or .svg\n")):
             with self.subTest(case):
                 result = self.dir / "Result.txt"
                 result.unlink(missing_ok=True)
                 if content is not None:
                     result.write_bytes(content)
                 done = self.run_plot("Result.txt", *extra)
-                self.assertEqual(done.returncode, 1)
-                self.assertEqual(done.stdout, "")
-                self.assertIn(message, done.stderr)
-                self.assertRegex(done.stderr, r"\Aboxwave-plot: [^\n]+\n\Z")
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, "", message))
                 leftovers = {p.name for p in self.dir.iterdir()} - {"Result.txt"}
                 self.assertEqual(leftovers, set())
 

@@ -1,0 +1,85 @@
+"""The table of cases in cases.json: makes each case's file and says the exact
+texts that boxwave-plot and the viewer page answer it with."""
+
+import json
+import os
+import subprocess
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+GOLDEN = Path(os.environ.get("BOXWAVE_GOLDEN_DIR", HERE.parent.parent / "tests" / "golden"))
+GOLDEN_FILES = {"1d": "boxwave_1d.level1.Result.txt", "2d": "boxwave_2d.level1.Result.txt"}
+# The program that writes the 2D files of other levels (CTest passes the build's).
+BOXWAVE_2D = os.environ.get("BOXWAVE_2D_BINARY")
+FULL = {"1D sweep": 231, "2D grid": 121}
+
+
+def table():
+    return json.loads((HERE / "cases.json").read_text())["cases"]
+
+
+def _run_2d(level, directory):
+    if not BOXWAVE_2D:
+        raise RuntimeError("BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
+    run = directory / f"run-level{level}"
+    run.mkdir(exist_ok=True)
+    done = subprocess.run([BOXWAVE_2D], input=f"{level}\n0\n", cwd=run,
+                          capture_output=True, text=True, timeout=120)
+    if done.returncode != 0:
+        raise RuntimeError(f"boxwave_2d level {level} ended with {done.returncode}: {done.stderr}")
+    return (run / "Result.txt").read_bytes()
+
+
+def content(recipe, directory):
+    """The bytes of a case's file; directory takes the runs of boxwave_2d."""
+    if "golden" in recipe:
+        data = (GOLDEN / GOLDEN_FILES[recipe["golden"]]).read_bytes()
+    elif "level" in recipe:
+        data = _run_2d(recipe["level"], directory)
+    elif "hex" in recipe:
+        data = bytes.fromhex(recipe["hex"])
+    else:
+        data = recipe["text"].encode("ascii")
+    lines = data.split(b"\r\n")[:-1]
+    if {"lines", "set", "patch", "swap", "cut"} & recipe.keys():
+        first, end = recipe.get("lines", (0, len(lines)))
+        kept = lines[first:end]
+        for number, text in recipe.get("set", {}).items():
+            kept[int(number)] = text.encode("ascii")
+        for number, column, text in recipe.get("patch", ()):
+            line = kept[number]
+            kept[number] = line[:column] + text.encode("ascii") + line[column + len(text):]
+        if "swap" in recipe:
+            a, b = recipe["swap"]
+            kept[a], kept[b] = kept[b], kept[a]
+        data = b"".join(line + b"\r\n" for line in kept)
+        if "cut" in recipe:
+            data += lines[end][:recipe["cut"]]
+    data *= recipe.get("repeat", 1)
+    if recipe.get("lf"):
+        data = data.replace(b"\r\n", b"\n")
+    return data[:len(data) - recipe.get("drop_end", 0)]
+
+
+def write(case, directory, name="Result.txt"):
+    """The case's file, written as directory/name."""
+    path = Path(directory) / name
+    path.write_bytes(content(case["file"], Path(directory)))
+    return path
+
+
+def summary(case):
+    """The line that names the kind of file and its count of records."""
+    full = FULL[case["kind"]]
+    if case["records"] < full:
+        return f"{case['kind']}, {case['records']} of {full} records: the run was cut short"
+    return f"{case['kind']}, {case['records']} records"
+
+
+def level_text(case):
+    """What a 2D file's level is said to be; None for a 1D file."""
+    if "level" not in case:
+        return None
+    if case["level"] is None:
+        return f"no level found: {case['no_level']}"
+    return f"level {case['level']}, found in the records"

@@ -1,0 +1,60 @@
+// Makes the viewer page: page.html with the style, the charting library from
+// node_modules (its license notices before it) and the page's own code
+// inlined, and a content security policy that lets in exactly those inline
+// scripts and that style, by their SHA-256 hashes.
+//
+//   node build.mjs NODE_MODULES VERSION OUTPUT
+import {createHash} from "node:crypto";
+import {readFileSync, writeFileSync, renameSync} from "node:fs";
+import {dirname, join} from "node:path";
+import {fileURLToPath} from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [modules, version, output] = process.argv.slice(2);
+if (!output) {
+  console.error("usage: node build.mjs NODE_MODULES VERSION OUTPUT");
+  process.exit(2);
+}
+// Line ends as the HTML parser leaves them in the page (some license files
+// have CR LF), so that the hashes below are of the text the browser sees.
+const read = (...path) => readFileSync(join(...path), "utf8").replace(/\r\n?/g, "\n");
+const fail = (message) => {
+  console.error(`build.mjs: ${message}`);
+  process.exit(1);
+};
+
+// The notices of what the library's file bundles: ECharts with the d3 code it
+// embeds, zrender, and tslib's helpers.
+const notices = [
+  ["Apache ECharts", read(modules, "echarts", "NOTICE") + "\n" + read(modules, "echarts", "LICENSE")],
+  ["d3 (parts embedded in Apache ECharts)", read(modules, "echarts", "licenses", "LICENSE-d3")],
+  ["ZRender", read(modules, "zrender", "LICENSE")],
+  ["tslib", read(modules, "tslib", "LICENSE.txt")],
+];
+const noticeText = notices.map(([name, text]) => `${name}:\n\n${text.trim()}\n`).join("\n\n");
+if (noticeText.includes("*/")) fail("a license notice holds */ and cannot go in a comment");
+const echartsVersion = JSON.parse(read(modules, "echarts", "package.json")).version;
+const library = `/*! The charting library below, Apache ECharts ${echartsVersion}, ` +
+                `and the notices of its license:\n\n${noticeText}*/\n` +
+                read(modules, "echarts", "dist", "echarts.min.js");
+const code = ["result_file.js", "level.js", "figures.js", "page.js"]
+  .map((name) => `// ${name}\n${read(here, name)}`).join("\n");
+const style = read(here, "style.css");
+for (const [name, text] of [["library", library], ["code", code]]) {
+  if (/<\/script/i.test(text)) fail(`the ${name} holds </script and would end its script element`);
+}
+
+const hash = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
+// Data URLs: the pictures saved as PNG.
+const policy = ["default-src 'none'", `script-src ${hash(library)} ${hash(code)}`,
+                `style-src ${hash(style)}`, "img-src data:", "base-uri 'none'", "form-action 'none'"]
+  .join("; ");
+
+const fields = {POLICY: policy, STYLE: style, VERSION: version, ECHARTS_VERSION: echartsVersion,
+                LIBRARY: library, CODE: code};
+const page = read(here, "page.html").replace(/@([A-Z_]+)@/g, (whole, name) => {
+  if (!(name in fields)) fail(`page.html names an unknown field ${whole}`);
+  return fields[name];
+});
+writeFileSync(`${output}.part`, page);
+renameSync(`${output}.part`, output);
