@@ -19,6 +19,7 @@
 #include "runtime/io_failure.h"
 #include "runtime/processor_exceptions.h"
 #include "runtime/runtime.h"
+#include "tests/support/probe_output.h"
 #include "textio/console.h"
 #include "textio/result_file.h"
 
@@ -30,15 +31,8 @@ volatile long last_index = 100;
 volatile int recursion_limit = 1 << 30;
 volatile std::uintptr_t invalid_address = 16;
 
-void say(const char* text) {
-  platform::write_all(platform::standard_handle(platform::StdStream::output), text, std::strlen(text));
-}
-
-void announce(std::uintptr_t entry) {
-  char line[] = "entry 0000000000000000\n";
-  for (int i = 21; i >= 6; --i, entry >>= 4) line[i] = "0123456789ABCDEF"[entry & 0xF];
-  say(line);
-}
+using test_support::announce;
+using test_support::say;
 
 [[noreturn]] void cannot_show(const char* what) {
   const char* err = "fault_probe: ";

@@ -96,6 +96,18 @@ std::vector<double> sweep_of(std::int32_t level) {
 constexpr int NGRID_1D = 20;
 const double DX_1D = 1.0 / NGRID_1D;
 
+// The eleven runs of level 1 at their start, and after `nsteps` reference steps.
+std::vector<Start1> level1_sweep_start() {
+  std::vector<Start1> start;
+  for (double dt : sweep_of(1)) start.push_back(uniform_start(dt));
+  return start;
+}
+
+std::vector<Start1> reference_steps(std::vector<Start1> runs, int nsteps) {
+  for (Start1& r : runs) boxwave_1d::run_steps(r.psi.data(), r.psinew.data(), NGRID_1D, nsteps, r.dt, {0, 1}, DX_1D);
+  return runs;
+}
+
 // Runs the reference on each run once up to the largest checkpoint and each
 // kernel on the whole group from the start to every checkpoint, comparing
 // both arrays of every run in full each time.
@@ -237,10 +249,8 @@ TEST(SplitSteps, SharesAreWholeVectorsTheFirstTheLargest) {
 // level 1 the reference's bits.
 TEST_F(KernelTest, OneDimensionalSweepOnAnyNumberOfThreadsMatchesTheReference) {
   const int nsteps = emulated ? 2000 : NSTEPS;
-  std::vector<Start1> ref;
-  for (double dt : sweep_of(1)) ref.push_back(uniform_start(dt));
-  const std::vector<Start1> start = ref;
-  for (Start1& r : ref) boxwave_1d::run_steps(r.psi.data(), r.psinew.data(), NGRID_1D, nsteps, r.dt, {0, 1}, DX_1D);
+  const std::vector<Start1> start = level1_sweep_start();
+  const std::vector<Start1> ref = reference_steps(start, nsteps);
   for (const boxwave_1d::NamedKernel& k : boxwave_1d::vector_kernels()) {
     if (!k.supported) continue;
     for (int threads : {1, 2, 3, boxwave_1d::most_threads}) {
@@ -265,10 +275,8 @@ TEST_F(KernelTest, OneDimensionalSweepOnAnyNumberOfThreadsMatchesTheReference) {
 // still computes the program's bits, while that thread's own share does not.
 TEST_F(KernelTest, AWorkerComputesInTheProgramsEnvironmentWhateverItsCreatorsIs) {
   constexpr int nsteps = 3000;
-  std::vector<Start1> ref;
-  for (double dt : sweep_of(1)) ref.push_back(uniform_start(dt));
-  const std::vector<Start1> start = ref;
-  for (Start1& r : ref) boxwave_1d::run_steps(r.psi.data(), r.psinew.data(), NGRID_1D, nsteps, r.dt, {0, 1}, DX_1D);
+  const std::vector<Start1> start = level1_sweep_start();
+  const std::vector<Start1> ref = reference_steps(start, nsteps);
   for (const boxwave_1d::NamedKernel& k : boxwave_1d::vector_kernels()) {
     if (!k.supported) continue;
     SCOPED_TRACE(k.name);

@@ -19,6 +19,7 @@
 #include "platform/handles.h"
 #include "platform/worker_thread.h"
 #include "runtime/runtime.h"
+#include "tests/support/probe_output.h"
 #include "tests/support/fp_upset.h"
 
 namespace {
@@ -27,15 +28,8 @@ using numerics::Complex32;
 
 volatile std::uintptr_t invalid_address = 16;
 
-void say(const char* text) {
-  platform::write_all(platform::standard_handle(platform::StdStream::output), text, std::strlen(text));
-}
-
-void announce(std::uintptr_t entry) {
-  char line[] = "entry 0000000000000000\n";
-  for (int i = 21; i >= 6; --i, entry >>= 4) line[i] = "0123456789ABCDEF"[entry & 0xF];
-  say(line);
-}
+using test_support::announce;
+using test_support::say;
 
 struct Line {
   std::vector<Complex32> psi = std::vector<Complex32>(21, Complex32{1, 0});
