@@ -8,6 +8,7 @@
 
 #include "platform/fault_signals.h"
 #include "platform/fp_control.h"
+#include "platform/linux/fault_signal_list.h"
 
 // A new thread inherits the signal mask of the thread that creates it: the
 // mask is set around pthread_create, so that no console event or alarm can
@@ -35,7 +36,7 @@ sigset_t mask_for_workers() {
   sigset_t set;
   pthread_sigmask(SIG_BLOCK, nullptr, &set);
   for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGALRM}) sigaddset(&set, signal);
-  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) sigdelset(&set, signal);
+  for (int signal : linux_signals::fault_signals) sigdelset(&set, signal);
   return set;
 }
 
