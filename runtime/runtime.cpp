@@ -31,8 +31,8 @@ void start_runtime() {
   platform::occupy_closed_standard_handles();
   platform::set_fp_environment();
   platform::prepare_process();
-  // Before any other thread: the alarm is unblocked in the program's thread
-  // alone, and the watchdog takes no signal.
+  // Before any other thread, which inherits the alarm unblocked; the
+  // watchdog's own thread takes no asynchronous signal at all.
   platform::prepare_alarm();
   platform::start_watchdog();
   platform::prepare_module_table();
