@@ -1,6 +1,6 @@
 // The end of the process at a set time, whatever its threads are doing then:
-// a thread of its own, made at start, that ends the process when its wait
-// runs out.  Ending the process also breaks off the waits that no signal
+// a thread made at start (on Linux the one that also waits for the console
+// events), that ends the process when its wait runs out.  Ending the process also breaks off the waits that no signal
 // handler can (a write to a network file system whose server went away), and
 // no stuck thread has to take a signal for it.
 #pragma once
@@ -9,8 +9,9 @@
 
 namespace platform {
 
-// Makes the watchdog's thread, which takes no asynchronous signal; false when
-// no thread can be made.  Call once at start.
+// Makes the watchdog's thread, which handles no asynchronous signal; false
+// when no thread can be made.  Call once at start, after the console event
+// handler is installed.
 bool start_watchdog();
 
 // The process ends with `status` `ms` milliseconds from now, unless it ends

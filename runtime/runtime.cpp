@@ -34,10 +34,12 @@ void start_runtime() {
   // Before any other thread, which inherits the alarm unblocked; the
   // watchdog's own thread takes no asynchronous signal at all.
   platform::prepare_alarm();
-  platform::start_watchdog();
   platform::prepare_module_table();
   platform::install_fault_handlers(on_processor_exception);
+  // The events first: on Linux the thread that takes them is the watchdog's
+  // too, and learns at its start which signals to wait for.
   platform::install_console_event_handler(on_console_event);
+  platform::start_watchdog();
 }
 
 // Signal-safe: the units' close functions only release handles.

@@ -3,18 +3,26 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdint>
+
+#include "platform/linux/signal_thread.h"
+
 // The terminal's interrupt (SIGINT), quit (SIGQUIT, the break event) and hang-up
 // (SIGHUP, the close event) signals are blocked from the program's first call
-// on, in every thread, and taken by one thread that waits for them with
-// sigwait.  The handler thus runs as ordinary code on a thread of its own, and
-// never interrupts the program in the middle of a read or a write.  Because
-// the signals stay pending while blocked, one that comes while the program is
-// still starting or busy, or just before it starts to wait for input, is not
-// lost.
+// on, in every thread, and taken by the program's signal thread
+// (signal_thread.h), which waits for them with sigwaitinfo.  The handler runs
+// as ordinary code on a thread made for the event, and never interrupts the
+// program in the middle of a read or a write; the signal thread stays free to
+// end the process when the ending's time is up, whatever the ending waits
+// for.  Because the signals stay pending while blocked, one that comes while
+// the program is still starting or busy, or just before it starts to wait for
+// input, is not lost.
 //
-// When that thread cannot be started (no memory for its stack, no thread
-// left), the signals get a handler that calls the event handler on whichever
-// thread they interrupt; the run time's handler is written to be safe there.
+// When the signal thread cannot be started (no memory for its stack, no
+// thread left), the signals get a handler that calls the event handler on
+// whichever thread they interrupt; the run time's handler is written to be
+// safe there.  When the event's own thread cannot be made, the signal thread
+// runs the handler itself.
 //
 // A signal that the program was started with ignored stays ignored, as in
 // the shells and the other command-line programs: `nohup` ignores the hang-up,
@@ -51,25 +59,27 @@ ConsoleEvent event_of(int signal) {
   }
 }
 
-void* wait_for_events(void*) {
-  for (;;) {
-    int signal = 0;
-    if (sigwait(&taken, &signal) == 0) event_handler(event_of(signal));
-  }
+void* answer_event(void* signal) {
+  event_handler(event_of(static_cast<int>(reinterpret_cast<std::intptr_t>(signal))));
   return nullptr;
 }
 
-void on_event_signal(int signal) { event_handler(event_of(signal)); }
-
-bool start_event_thread() {
+// On the signal thread, whose mask (every asynchronous signal blocked) the
+// event's thread inherits.
+void hand_over_event(int signal) {
   pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return false;
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &attr, wait_for_events, nullptr) == 0;
-  pthread_attr_destroy(&attr);
-  return started;
+  if (pthread_attr_init(&attr) == 0) {
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const bool made =
+        pthread_create(&thread, &attr, answer_event, reinterpret_cast<void*>(static_cast<std::intptr_t>(signal))) == 0;
+    pthread_attr_destroy(&attr);
+    if (made) return;
+  }
+  event_handler(event_of(signal));
 }
+
+void on_event_signal(int signal) { event_handler(event_of(signal)); }
 
 void handle_events_in_signal_handler() {
   struct sigaction action {};
@@ -103,7 +113,7 @@ void install_console_event_handler(ConsoleEventHandler handler) {
   event_handler = handler;
   hold_console_events();
   if (!takes_any()) return;
-  if (!start_event_thread()) handle_events_in_signal_handler();
+  if (!linux_signals::start_signal_thread(&taken, hand_over_event)) handle_events_in_signal_handler();
 }
 
 }  // namespace platform
