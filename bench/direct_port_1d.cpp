@@ -37,6 +37,8 @@ std::size_t begin_steps(std::span<const Run> runs, int ngrid, int nsteps, Comple
   return runs.size();
 }
 
+void wait_for_run(std::size_t) {}
+
 void finish_steps() {}
 
 }  // namespace boxwave_1d

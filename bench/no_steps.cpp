@@ -6,6 +6,7 @@
 #include "boxwave_2d/time_steps.h"
 
 std::size_t boxwave_1d::begin_steps(std::span<const Run> runs, int, int, Complex32, double) { return runs.size(); }
+void boxwave_1d::wait_for_run(std::size_t) {}
 void boxwave_1d::finish_steps() {}
 
 void boxwave_2d::advance(Grid&, Grid&, int, int, double, Complex32, double) {}

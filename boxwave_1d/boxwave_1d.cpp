@@ -66,7 +66,7 @@ void BOXWAVE_1D() {
   // computed a group at a time, shared among the processors the process may
   // use.  This thread computes the first runs of a group and writes their
   // records while the workers compute the rest, whose records follow in run
-  // order.
+  // order as they become ready.
   while (boxwave_1d::sweep_goes_on(PERIOD, TEND)) {
     for (int i = FIRST; i <= LAST; ++i) PSINEW[i] = {0, 0};
     for (int i = FIRST; i <= LAST; ++i) PSI[i] = {1, 0};
@@ -78,11 +78,12 @@ void BOXWAVE_1D() {
       TEND = boxwave_1d::next_end(PERIOD, TEND);
     }
 
-    const int done =
-        static_cast<int>(boxwave_1d::begin_steps({GROUP, static_cast<std::size_t>(runs)}, NGRID, NSTEPS, CI, DX));
-    for (int r = 0; r < done; ++r) write_records(r);
+    boxwave_1d::begin_steps({GROUP, static_cast<std::size_t>(runs)}, NGRID, NSTEPS, CI, DX);
+    for (int r = 0; r < runs; ++r) {
+      boxwave_1d::wait_for_run(static_cast<std::size_t>(r));
+      write_records(r);
+    }
     boxwave_1d::finish_steps();
-    for (int r = done; r < runs; ++r) write_records(r);
   }
 
   textio::write_console_text("Result is saved as Result.txt");

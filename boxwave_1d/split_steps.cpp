@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/processors.h"
+#include "platform/waits.h"
 
 namespace boxwave_1d {
 
@@ -12,8 +13,9 @@ int share_ends(int count, int runs_per_vector, int threads, int ends[most_thread
   int shares = std::clamp(threads, 1, std::min(vectors, most_threads));
   int taken = 0;
   for (int s = 0; s < shares; ++s) {
-    // The rounding up leaves the largest share to the first thread.
-    const int mine = (vectors + (shares - s) - 1) / (shares - s);
+    // Rounded down for the calling thread, which writes the records besides;
+    // rounded up for the workers, the first of them the largest.
+    const int mine = s == 0 ? vectors / shares : (vectors + (shares - s) - 1) / (shares - s);
     vectors -= mine;
     taken += mine;
     ends[s] = std::min(count, taken * runs_per_vector);
@@ -21,24 +23,37 @@ int share_ends(int count, int runs_per_vector, int threads, int ends[most_thread
   return shares;
 }
 
+// The later shares are computed vector by vector, so that the calling thread
+// can use each vector's runs while the worker computes the next; the calling
+// thread's own share all at once, interleaved in the kernel.
 void SplitSteps::compute(void* share) {
-  const Share& s = *static_cast<Share*>(share);
+  Share& s = *static_cast<Share*>(share);
   const SplitSteps& o = *s.owner;
-  o.kernel_(s.runs, o.ngrid_, o.nsteps_, o.ci_, o.dx_);
+  const bool own = &s == &o.shares_[0];
+  const std::size_t step = own ? s.runs.size() : static_cast<std::size_t>(o.runs_per_vector_);
+  for (std::size_t at = 0; at < s.runs.size(); at += step) {
+    const std::size_t n = std::min(step, s.runs.size() - at);
+    o.kernel_(s.runs.subspan(at, n), o.ngrid_, o.nsteps_, o.ci_, o.dx_);
+    s.ready.store(static_cast<std::uint32_t>(at + n));
+    if (!own) platform::wake_waiters(s.ready);
+  }
 }
 
 std::size_t SplitSteps::begin(StepKernel kernel, int lanes, std::span<const Run> runs, int ngrid, int nsteps,
                               Complex32 ci, double dx, int threads) {
   kernel_ = kernel;
+  runs_per_vector_ = std::max(1, lanes / 2);
   ngrid_ = ngrid;
   nsteps_ = nsteps;
   ci_ = ci;
   dx_ = dx;
   int ends[most_threads];
-  share_count_ = share_ends(static_cast<int>(runs.size()), std::max(1, lanes / 2), threads, ends);
+  share_count_ = share_ends(static_cast<int>(runs.size()), runs_per_vector_, threads, ends);
   for (int s = 0, first = 0; s < share_count_; first = ends[s++]) {
     shares_[s].owner = this;
     shares_[s].runs = runs.subspan(first, ends[s] - first);
+    shares_[s].first = static_cast<std::size_t>(first);
+    shares_[s].ready.store(0);
   }
   // The later shares first, so that the workers start before this thread is
   // busy; a share without a worker is this thread's after its own.
@@ -50,6 +65,17 @@ std::size_t SplitSteps::begin(StepKernel kernel, int lanes, std::span<const Run>
     if (done == static_cast<std::size_t>(s == 0 ? 0 : ends[s - 1])) done = ends[s];
   }
   return share_count_ == 0 ? runs.size() : done;
+}
+
+void SplitSteps::wait_for(std::size_t run) {
+  for (int s = share_count_ - 1; s >= 0; --s) {
+    Share& share = shares_[s];
+    if (run < share.first) continue;
+    const std::size_t needed = run - share.first + 1;
+    for (std::uint32_t ready = share.ready.load(); ready < needed; ready = share.ready.load())
+      platform::wait_while_equal(share.ready, ready, 60 * 1000);
+    return;
+  }
 }
 
 void SplitSteps::finish() {
@@ -66,6 +92,8 @@ std::size_t begin_steps(std::span<const Run> runs, int ngrid, int nsteps, Comple
   const auto& kernels = vector_kernels();
   return program_split.begin(kernels.widest, kernels.widest_lanes, runs, ngrid, nsteps, ci, dx, threads);
 }
+
+void wait_for_run(std::size_t run) { program_split.wait_for(run); }
 
 void finish_steps() { program_split.finish(); }
 

@@ -222,19 +222,19 @@ TEST_F(KernelTest, OneDimensionalGridsOfOtherSizesGoToTheReference) {
   expect_1d_group_matches({uniform_start(1e-5), uniform_start(3e-6)}, {1, 7, 300}, 13);
 }
 
-// The sweep shared among threads: whole vectors each, the first share the
-// largest, never more shares than vectors.
-TEST(SplitSteps, SharesAreWholeVectorsTheFirstTheLargest) {
+// The sweep shared among threads: whole vectors each, the calling thread's
+// share (the first) the smallest, never more shares than vectors.
+TEST(SplitSteps, SharesAreWholeVectorsTheCallersTheSmallest) {
   struct Case {
     int runs, runs_per_vector, threads;
     std::vector<int> ends;
   };
   const Case cases[] = {
-      {11, 4, 2, {8, 11}},   // avx512: 2 + 1 vectors
+      {11, 4, 2, {4, 11}},   // avx512: 1 + 2 vectors
       {11, 2, 2, {6, 11}},   // avx2: 3 + 3
-      {11, 1, 2, {6, 11}},   // sse2, neon: 6 + 5 runs
+      {11, 1, 2, {5, 11}},   // sse2, neon: 5 + 6 runs
       {11, 4, 1, {11}},      {11, 4, 3, {4, 8, 11}}, {11, 4, 64, {4, 8, 11}},
-      {11, 2, 4, {4, 8, 10, 11}}, {3, 4, 2, {3}},  {1, 1, 2, {1}},
+      {11, 2, 4, {2, 6, 10, 11}}, {3, 4, 2, {3}},  {1, 1, 2, {1}},
       {12, 1, 64, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}, {11, 4, 0, {11}},
   };
   for (const Case& c : cases) {
@@ -260,12 +260,19 @@ TEST_F(KernelTest, OneDimensionalSweepOnAnyNumberOfThreadsMatchesTheReference) {
       boxwave_1d::SplitSteps split;
       const std::size_t done = split.begin(k.run, k.lanes, runs, NGRID_1D, nsteps, {0, 1}, DX_1D, threads);
       EXPECT_GE(done, 1u);
-      split.finish();
-      for (std::size_t j = 0; j < run.size(); ++j) {
+      // Each run is whole once waited for, before the workers are done.
+      bool whole = true;
+      for (std::size_t j = 0; j < run.size() && whole; ++j) {
         SCOPED_TRACE(std::string(k.name) + " on " + std::to_string(threads) + " threads, run " + std::to_string(j));
-        ASSERT_TRUE(same_bits("PSI", ref[j].psi.data(), run[j].psi.data(), 2001));
-        ASSERT_TRUE(same_bits("PSINEW", ref[j].psinew.data(), run[j].psinew.data(), 2001));
+        split.wait_for(j);
+        const ::testing::AssertionResult psi = same_bits("PSI", ref[j].psi.data(), run[j].psi.data(), 2001),
+                                         psinew = same_bits("PSINEW", ref[j].psinew.data(), run[j].psinew.data(), 2001);
+        EXPECT_TRUE(psi);
+        EXPECT_TRUE(psinew);
+        whole = psi && psinew;
       }
+      split.finish();
+      if (!whole) return;
     }
   }
 }
