@@ -43,12 +43,12 @@ void BOXWAVE_2D() {
   // that outgrew them stops here with the bounds exception.
   runtime::check_subscripts(0, NGRID, FIRST, LAST);
 
-  // Every entry of PSI and PSINEW starts at (0, 0).  PSIZERO below gives PSI
-  // every entry, 0..LAST x 0..LAST.  Of PSINEW, the entries beyond NGRID are
-  // static storage, zero from the start of the process, that nothing writes:
-  // clearing the grid's part clears the whole, without touching the 17 of its
-  // 20 pages the grid does not use (a page's first touch is a page fault,
-  // some microseconds each).
+  // Every entry of PSI and PSINEW starts at (0, 0), and PSI then takes
+  // PSIZERO's result at every entry.  Beyond the grid (an index above NGRID)
+  // both arrays are static storage, zero from the start of the process, that
+  // nothing writes: clearing the grid's part clears the whole, without
+  // touching the 17 of each array's 20 pages that the grid does not use (a
+  // page's first touch is a page fault, some microseconds each).
   for (int i = 0; i <= NGRID; ++i)
     for (int j = 0; j <= NGRID; ++j) PSINEW[i][j] = {0, 0};
   for (int i = FIRST; i <= LAST; ++i) {
@@ -59,7 +59,7 @@ void BOXWAVE_2D() {
     X[i] = {static_cast<float>(i * DX), 0};
     Y[i] = {static_cast<float>(i * DY), 0};
   }
-  PSIZERO(X, Y, PSI);
+  PSIZERO(X, Y, PSI, BeyondGrid::zeros);
 
   advance(PSI, PSINEW, NGRID, NSTEPS, DT, CI, DX);
 

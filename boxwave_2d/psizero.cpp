@@ -5,9 +5,11 @@
 
 namespace boxwave_2d {
 
-void PSIZERO(const Line& X, const Line& Y, Grid& result) {
-  for (int i = FIRST; i <= LAST; ++i)
-    for (int j = FIRST; j <= LAST; ++j) result[i][j] = {0, 0};
+void PSIZERO(const Line& X, const Line& Y, Grid& result, BeyondGrid beyond) {
+  // The loop below writes every entry of the grid.
+  if (beyond == BeyondGrid::anything)
+    for (int i = FIRST; i <= LAST; ++i)
+      for (int j = FIRST; j <= LAST; ++j) result[i][j] = {0, 0};
 
   for (int i = 0; i <= NGRID; ++i) {
     for (int j = 0; j <= NGRID; ++j) {
