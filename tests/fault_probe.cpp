@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -137,6 +138,18 @@ constexpr std::uint64_t alignment_check_flag = 0x40000;
   frame[0] = static_cast<char>(depth);
   if (depth >= recursion_limit) return frame[0];
   return recurse(depth + 1) + frame[0];
+}
+
+// A frame larger than the stack may grow to, written from its top down: the
+// fault comes at the stack's lowest address, far from the stack pointer,
+// which is already below it.
+[[gnu::noinline]] void overflow_by_one_frame() {
+  const rlimit limit{8 << 20, RLIM_INFINITY};
+  setrlimit(RLIMIT_STACK, &limit);  // an unlimited stack would grow into the frame
+  const std::size_t size = std::size_t{16} << 20;
+  volatile char* frame = static_cast<volatile char*>(__builtin_alloca(size));
+  for (std::size_t at = size; at >= 4096; at -= 4096) frame[at - 1] = 1;
+  cannot_show("the frame fitted\n");
 }
 
 void subscript_out_of_bounds() { runtime::check_subscripts(0, last_index + 1, 0, 100); }
@@ -315,6 +328,7 @@ constexpr Mode modes[] = {
     {"illegal-instruction", illegal_instruction, true},
     {"float-divide-by-zero", divide_float_by_zero, true},
     {"stack-overflow", [] { recurse(0); }},
+    {"stack-overflow-by-one-frame", overflow_by_one_frame},
     {"subscript", subscript_out_of_bounds},
     {"walk", [] { nest(3); }},
     {"broken-frame", broken_frame},

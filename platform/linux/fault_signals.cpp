@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/linux/fault_signal_list.h"
+#include "platform/linux/main_stack.h"
 #include "platform/linux/walk_guard.h"
 
 // Processor exceptions arrive as the synchronous signals below.  Their handler
@@ -43,9 +44,12 @@ bool installed = false;
 
 // The lowest address the calling thread's stack may reach and how far from it
 // a fault still counts as the stack running out; low is 0 when not known.
+// The main thread's is found only when a fault asks for it, from an address
+// inside its stack.
 struct StackBounds {
   std::uintptr_t low;
   std::uintptr_t gap;
+  std::uintptr_t main_stack_inside;
 };
 [[gnu::tls_model("initial-exec")]] constinit thread_local StackBounds stack_bounds{};
 
@@ -56,14 +60,19 @@ struct StackBounds {
 
 // Below the lowest address the main thread's stack may reach the kernel keeps
 // a gap (256 pages, 1 MiB); another thread's stack ends in its guard pages.
-void find_stack_bounds(bool main_thread) {
+[[gnu::noinline]] void find_main_stack_bounds() {
+  const char here = 0;
+  stack_bounds = {0, stack_gap, reinterpret_cast<std::uintptr_t>(&here)};
+}
+
+void find_thread_stack_bounds() {
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
   void* low = nullptr;
   std::size_t size = 0, guard = 0;
   if (pthread_attr_getstack(&attr, &low, &size) == 0) {
-    if (!main_thread) pthread_attr_getguardsize(&attr, &guard);
-    stack_bounds = {reinterpret_cast<std::uintptr_t>(low), main_thread ? stack_gap : guard + overflow_reach};
+    pthread_attr_getguardsize(&attr, &guard);
+    stack_bounds = {reinterpret_cast<std::uintptr_t>(low), guard + overflow_reach, 0};
   }
   pthread_attr_destroy(&attr);
 }
@@ -108,7 +117,9 @@ std::uintptr_t stack_pointer(const void* context) {
 
 bool is_stack_overflow(std::uintptr_t address, std::uintptr_t sp) {
   if (sp != 0 && near(address, sp, overflow_reach)) return true;
-  const StackBounds bounds = stack_bounds;
+  StackBounds bounds = stack_bounds;
+  if (bounds.low == 0 && bounds.main_stack_inside != 0)
+    stack_bounds.low = bounds.low = linux_stack::main_stack_low(bounds.main_stack_inside);
   if (bounds.low == 0) return false;
   // A large frame may touch its far end first, away from the stack pointer;
   // then the address, or the stack pointer itself, lies at the stack's end.
@@ -176,7 +187,7 @@ void install_fault_handlers(FaultHandler handler) {
   fault_handler = handler;
   if (installed) return;
   installed = true;
-  find_stack_bounds(true);
+  find_main_stack_bounds();
   give_handler_stack();
 
   struct sigaction action {};
@@ -199,7 +210,7 @@ namespace platform {
 
 // A new thread has no handler stack of ours, and its stack ends elsewhere.
 void prepare_thread_faults() {
-  find_stack_bounds(false);
+  find_thread_stack_bounds();
   give_handler_stack();
 }
 
