@@ -37,6 +37,7 @@ struct ProbeProgram {
 const ProbeProgram probe_programs[] = {
     {"with its event thread", fault_probe},
     {"without an event thread", THREADLESS_PROBE_BINARY},
+    {"with the signal thread answering the event", NO_EVENT_THREAD_PROBE_BINARY},
 };
 
 const std::string boxwave_1d = test_support::program_command("BOXWAVE_1D_COMMAND", BOXWAVE_1D_BINARY);

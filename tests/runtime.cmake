@@ -14,6 +14,13 @@ target_include_directories(fault_probe_threadless PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(fault_probe_threadless PRIVATE boxwave_textio)
 target_link_options(fault_probe_threadless PRIVATE -Wl,--wrap=pthread_create)
 
+# The same program where the signal thread is made but no thread for an
+# event: the signal thread answers the event itself.
+add_executable(fault_probe_no_event_thread fault_probe.cpp no_event_thread.cpp)
+target_include_directories(fault_probe_no_event_thread PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(fault_probe_no_event_thread PRIVATE boxwave_textio)
+target_link_options(fault_probe_no_event_thread PRIVATE -Wl,--wrap=pthread_create)
+
 # The probe with system calls that stall or fail on request (PROBE_INJECT),
 # with its event thread and without.
 set(injected_calls -Wl,--wrap=pwrite -Wl,--wrap=open -Wl,--wrap=close)
@@ -47,8 +54,10 @@ boxwave_test(console_event_e2e_test END_TO_END console_event_e2e_test.cpp LIBS b
 target_compile_definitions(console_event_e2e_test PRIVATE
   FAULT_PROBE_BINARY="$<TARGET_FILE:fault_probe>"
   THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_threadless>"
+  NO_EVENT_THREAD_PROBE_BINARY="$<TARGET_FILE:fault_probe_no_event_thread>"
   ENDING_RACE_PROBE_BINARY="$<TARGET_FILE:ending_race_probe>"
   INJECTED_PROBE_BINARY="$<TARGET_FILE:fault_probe_injected>"
   INJECTED_THREADLESS_PROBE_BINARY="$<TARGET_FILE:fault_probe_injected_threadless>")
-add_dependencies(console_event_e2e_test fault_probe fault_probe_threadless ending_race_probe
+add_dependencies(console_event_e2e_test fault_probe fault_probe_threadless fault_probe_no_event_thread
+  ending_race_probe
   fault_probe_injected fault_probe_injected_threadless boxwave_1d boxwave_2d)

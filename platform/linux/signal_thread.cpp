@@ -12,8 +12,9 @@
 
 // The call to end the process is a signal sent to the thread alone: it wakes
 // the thread from its wait for the events without a word of its own to sleep
-// on.  SIGURG is ignored by default, so one that comes from elsewhere, and is
-// left alone here, does what it always would.
+// on.  SIGURG is ignored by default, so one that comes from elsewhere before
+// the end is claimed, and is left alone here, does what it always would; one
+// after it changes nothing, since the thread then sleeps until the end is due.
 
 namespace platform::linux_signals {
 namespace {
@@ -41,12 +42,6 @@ std::uint32_t end_status = 0;
   exit_process(end_status);
 }
 
-// Sent by kill or tgkill (the kernels differ in which code tgkill gives), and
-// by this process: no other can send either code with a sender not its own.
-bool from_this_process(const siginfo_t& info) {
-  return (info.si_code == SI_TKILL || info.si_code == SI_USER) && info.si_pid == getpid();
-}
-
 void* wait_for_signals(void*) {
   // The caller of end_process_at sets the due time, then reads the id; this
   // thread sets the id, then reads the due time: one of them sees the other.
@@ -54,10 +49,9 @@ void* wait_for_signals(void*) {
   if (due_set.load()) end_when_due();
   sigset_t set = waited;
   for (;;) {
-    siginfo_t info;
-    const int signal = sigwaitinfo(&set, &info);
+    const int signal = sigwaitinfo(&set, nullptr);
     if (signal == end_call) {
-      if (from_this_process(info) && due_set.load()) end_when_due();
+      if (due_set.load()) end_when_due();
     } else if (signal > 0) {
       // The first event ends the run; the later ones stay pending, unanswered.
       sigemptyset(&set);

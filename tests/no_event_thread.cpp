@@ -1,0 +1,16 @@
+// Linked into a probe with --wrap=pthread_create: the first thread (the
+// signal thread, made at start) is made, no later one, as when the system
+// has no thread left by the time an event comes.
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+
+extern "C" int __real_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+
+extern "C" int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*),
+                                     void* argument) {
+  static std::atomic<bool> made{false};
+  if (made.exchange(true)) return EAGAIN;
+  return __real_pthread_create(thread, attr, start, argument);
+}
