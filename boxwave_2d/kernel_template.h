@@ -221,17 +221,25 @@ void load_lines(Lines<Ops>& lines, const Grid& psi) {
 // vector, the chains fill the processor's queues while they wait; so the
 // three stages of each vector are written apart: the differences of vector
 // v, the quotients of vector v - 2 and the new values of vector v - 3 side
-// by side.
+// by side.  The last stages of a step run beside the first differences of
+// the next, so that the pipeline never drains between steps: the next step's
+// first vectors read only the first vectors of its line, which the step
+// before wrote long since, and the step before writes its last vectors into
+// that line, where the next step reads them only at its own last vectors.
 template <class Ops, Form form>
 int run_steps(Lines<Ops>& lines, int nsteps, const numerics::StepConstants& k) {
   using L = Layout<Ops>;
   using D = typename Ops::D;
   static constexpr Masks<Ops> masks = make_masks<Ops>();
   constexpr int to_quotient = 2, to_store = 1;  // vectors between the stages
+  // A difference reads the vectors up to lag + 1 after its own: those of the
+  // first iterations must lie before the last vectors of the step before.
+  static_assert((to_quotient + to_store - 1) + L::lag + 1 < L::vectors - (to_quotient + to_store));
   const double h_re = k.h_re, h_im = k.h_im, dx2 = k.dx_squared;
+  Parts<Ops> lap[L::vectors], t[L::vectors];
   for (int step = 0; step < nsteps; ++step) {
     const int from = step % 2, to = 1 - from;
-    const double *re = lines.re[from], *im = lines.im[from];
+    double *re = lines.re[from], *im = lines.im[from];
     double *new_re = lines.re[to], *new_im = lines.im[to];
     Neighbours<Ops> n;
 #pragma GCC unroll 16
@@ -240,13 +248,30 @@ int run_steps(Lines<Ops>& lines, int nsteps, const numerics::StepConstants& k) {
       n.left[v] = {load<D>(re + L::pad + (v - L::lag) * L::width - 1),
                    load<D>(im + L::pad + (v - L::lag) * L::width - 1)};
     }
-    Parts<Ops> lap[L::vectors], t[L::vectors];
 #pragma GCC unroll 64
-    for (int v = 0; v < L::vectors + to_quotient + to_store; ++v) {
-      if (v < L::vectors) lap[v] = laplacian<Ops, form>(re, im, v, n, masks);
+    for (int v = 0; v < L::vectors; ++v) {
+      lap[v] = laplacian<Ops, form>(re, im, v, n, masks);
       const int u = v - to_quotient, w = u - to_store;
-      if (u >= 0 && u < L::vectors) t[u] = increment<Ops, form>(lap[u], h_re, h_im, dx2);
-      if (w >= 0 && w < L::vectors) store_new<Ops>(re, im, new_re, new_im, w, t[w], masks);
+      if (u >= 0) {
+        t[u] = increment<Ops, form>(lap[u], h_re, h_im, dx2);
+      } else if (step > 0) {
+        t[L::vectors + u] = increment<Ops, form>(lap[L::vectors + u], h_re, h_im, dx2);
+      }
+      if (w >= 0) {
+        store_new<Ops>(re, im, new_re, new_im, w, t[w], masks);
+      } else if (step > 0) {
+        // The step before reads the line this step writes, and writes this one.
+        store_new<Ops>(new_re, new_im, re, im, L::vectors + w, t[L::vectors + w], masks);
+      }
+    }
+  }
+  if (nsteps > 0) {
+    const int from = (nsteps - 1) % 2, to = 1 - from;
+#pragma GCC unroll 8
+    for (int v = L::vectors; v < L::vectors + to_quotient + to_store; ++v) {
+      const int u = v - to_quotient, w = u - to_store;
+      if (u < L::vectors) t[u] = increment<Ops, form>(lap[u], h_re, h_im, dx2);
+      store_new<Ops>(lines.re[from], lines.im[from], lines.re[to], lines.im[to], w, t[w], masks);
     }
   }
   return nsteps % 2;
