@@ -59,7 +59,9 @@ TEST(RecordLayout, FieldsFollowEachOtherAndLinesBreakBeforeTheFieldThatPassesEig
 
 // In a child of this test: records through the same name accumulate; once the
 // name leads to another file, that file is created and the next record is its
-// first line, while the old file keeps what it had.
+// first line, while the old file keeps what it had.  A current directory
+// moved elsewhere is still the current directory: the name leads to the same
+// file.
 [[noreturn]] void follow_the_name_to_a_new_file(const std::string& dir) {
   if (chdir(dir.c_str()) != 0) _exit(126);
   auto record = [](int i) {
@@ -74,14 +76,17 @@ TEST(RecordLayout, FieldsFollowEachOtherAndLinesBreakBeforeTheFieldThatPassesEig
   if (chdir("sub") != 0) _exit(126);
   record(4);
   record(5);
+  if (rename((dir + "/sub").c_str(), (dir + "/moved-sub").c_str()) != 0) _exit(126);
+  record(6);
   const std::string one = "           1           1   1.000000    \r\n";
   const std::string two = "           2           2   1.000000    \r\n";
   const std::string three = "           3           3   1.000000    \r\n";
   const std::string four = "           4           4   1.000000    \r\n";
   const std::string five = "           5           5   1.000000    \r\n";
+  const std::string six = "           6           6   1.000000    \r\n";
   const bool ok = read_file(dir + "/moved.txt") == one + two &&
                   read_file(dir + "/Result.txt") == three &&
-                  read_file(dir + "/sub/Result.txt") == four + five;
+                  read_file(dir + "/moved-sub/Result.txt") == four + five + six;
   _exit(ok ? 0 : 1);
 }
 

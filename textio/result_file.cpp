@@ -30,28 +30,54 @@ constinit ResultUnit result;
       {result_unit, result.unit.file_name, runtime::severe(number), system_error});
 }
 
-// The name without leading and trailing blanks, resolved to a full path, or
-// the trimmed name itself when the full path does not fit the unit's name.
-void resolve_name(const char* name, char (&resolved)[runtime::max_file_name + 1]) {
+using TrimmedName = char[4096];
+
+// The name without leading and trailing blanks.
+void trim(const char* name, TrimmedName& trimmed) {
   while (*name == ' ') ++name;
   std::size_t length = std::strlen(name);
   while (length > 0 && name[length - 1] == ' ') --length;
-
   // The programs' name is "Result.txt": the cut is never reached.
-  char trimmed[4096];
   if (length >= sizeof trimmed) length = sizeof trimmed - 1;
   std::memcpy(trimmed, name, length);
   trimmed[length] = '\0';
+}
 
+// The trimmed name resolved to a full path, or the trimmed name itself when
+// the full path does not fit the unit's name.
+void resolve_trimmed(const TrimmedName& trimmed, char (&resolved)[runtime::max_file_name + 1]) {
   char full[4096];
   std::size_t full_length = platform::full_path(trimmed, full, sizeof full);
   if (full_length > 0 && full_length <= runtime::max_file_name) {
     std::memcpy(resolved, full, full_length + 1);
   } else {
+    std::size_t length = std::strlen(trimmed);
     if (length > runtime::max_file_name) length = runtime::max_file_name;
     std::memcpy(resolved, trimmed, length);
     resolved[length] = '\0';
   }
+}
+
+void resolve_name(const char* name, char (&resolved)[runtime::max_file_name + 1]) {
+  TrimmedName trimmed;
+  trim(name, trimmed);
+  resolve_trimmed(trimmed, resolved);
+}
+
+// Whether a trimmed name is that of a file in the current directory itself:
+// no directory, no drive, not a name of dots.  Its full path is then the
+// current directory's path and the name, and the system's lookup of the name
+// against the current directory finds, at that moment, the file that the
+// full path would lead to (a directory moved in the meantime included),
+// without asking for the directory's path first.  Where that path is too
+// long for a unit's name, the name itself stands in for it anyway.
+bool names_a_file_in_current_directory(const TrimmedName& trimmed) {
+  bool dots_only = true;
+  for (const char* c = trimmed; *c != '\0'; ++c) {
+    if (*c == '/' || *c == '\\' || *c == ':') return false;
+    if (*c != '.') dots_only = false;
+  }
+  return !dots_only;
 }
 
 runtime::msg::Number open_failure_number(int error) {
@@ -108,9 +134,15 @@ int connected_identity(platform::FileIdentity& identity) {
 // (no handle or memory left) proves nothing and is an open failure, so that
 // the records written stay.
 bool still_leads_to_connected_file(const char* name) {
+  TrimmedName trimmed;
+  trim(name, trimmed);
   char resolved[runtime::max_file_name + 1];
-  resolve_name(name, resolved);
-  platform::OpenResult probe = platform::open_probe(resolved);
+  const char* probed_name = trimmed;
+  if (!names_a_file_in_current_directory(trimmed)) {
+    resolve_trimmed(trimmed, resolved);
+    probed_name = resolved;
+  }
+  platform::OpenResult probe = platform::open_probe(probed_name);
   if (probe.error != 0) {
     if (platform::is_lack_of_resources(probe.error)) fail(runtime::msg::open_failure, probe.error);
     return false;
