@@ -1,7 +1,9 @@
 // One alarm for the process: an action that runs a given time from now, in a
 // signal handler of whichever thread takes it (on Windows, on a thread of the
 // system's).  Where the watchdog's thread runs, the alarm is needed only to
-// end a program whose console events are handled in signal handlers.
+// end a program whose console events are handled in signal handlers, or on
+// the watchdog's own thread (Linux) when no thread could be made for an
+// event.
 #pragma once
 
 namespace platform {

@@ -6,10 +6,11 @@
 namespace runtime {
 
 // Claims the end; then one report line of the error class naming the event,
-// and the end of the program with the event's status.  Runs on the console
-// event thread, or in a signal handler when that thread could not be started;
-// there it returns when the record write it interrupted is to end the program
-// once its record is whole.
+// and the end of the program with the event's status.  Runs on a thread that
+// does nothing else (made for the event, or the one that waits for the events
+// when none could be made for it), or in a signal handler when no thread
+// could be started at all; there it returns when the record write it
+// interrupted is to end the program once its record is whole.
 void on_console_event(platform::ConsoleEvent event);
 
 }  // namespace runtime

@@ -12,7 +12,7 @@
 #include "runtime/traceback.h"
 
 // Everything here may run inside a processor exception, in a signal handler or
-// on the console event thread: no heap, no stdio, no locks.
+// on a console event's thread: no heap, no stdio, no locks.
 
 namespace runtime {
 namespace {

@@ -1,6 +1,7 @@
 // The console's interrupt, break and close events, sent as signals to a program
 // inside the run-time frame while it waits for input, computes or writes
-// records; with its event thread, and where no thread can be started.
+// records; with its event thread, where no thread can be started, and where
+// the thread that waits for the events must answer one itself.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
