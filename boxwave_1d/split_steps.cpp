@@ -23,19 +23,18 @@ int share_ends(int count, int runs_per_vector, int threads, int ends[most_thread
   return shares;
 }
 
-// The later shares are computed vector by vector, so that the calling thread
-// can use each vector's runs while the worker computes the next; the calling
-// thread's own share all at once, interleaved in the kernel.
+// A worker computes its share vector by vector, so that the calling thread
+// can use each vector's runs while it computes the next; the calling thread
+// computes a share all at once, interleaved in the kernel.
 void SplitSteps::compute(void* share) {
   Share& s = *static_cast<Share*>(share);
   const SplitSteps& o = *s.owner;
-  const bool own = &s == &o.shares_[0];
-  const std::size_t step = own ? s.runs.size() : static_cast<std::size_t>(o.runs_per_vector_);
+  const std::size_t step = s.on_worker ? static_cast<std::size_t>(o.runs_per_vector_) : s.runs.size();
   for (std::size_t at = 0; at < s.runs.size(); at += step) {
     const std::size_t n = std::min(step, s.runs.size() - at);
     o.kernel_(s.runs.subspan(at, n), o.ngrid_, o.nsteps_, o.ci_, o.dx_);
     s.ready.store(static_cast<std::uint32_t>(at + n));
-    if (!own) platform::wake_waiters(s.ready);
+    if (s.on_worker) platform::wake_waiters(s.ready);
   }
 }
 
@@ -54,13 +53,18 @@ std::size_t SplitSteps::begin(StepKernel kernel, int lanes, std::span<const Run>
     shares_[s].runs = runs.subspan(first, ends[s] - first);
     shares_[s].first = static_cast<std::size_t>(first);
     shares_[s].ready.store(0);
+    shares_[s].on_worker = false;
   }
   // The later shares first, so that the workers start before this thread is
   // busy; a share without a worker is this thread's after its own.
-  for (int s = 1; s < share_count_; ++s) platform::start_worker(shares_[s].worker, compute, &shares_[s]);
+  for (int s = 1; s < share_count_; ++s) {
+    // Set before the worker starts, which reads it; cleared only where none did.
+    shares_[s].on_worker = true;
+    if (!platform::start_worker(shares_[s].worker, compute, &shares_[s])) shares_[s].on_worker = false;
+  }
   std::size_t done = 0;
   for (int s = 0; s < share_count_; ++s) {
-    if (s > 0 && shares_[s].worker.system_handle != 0) continue;
+    if (shares_[s].on_worker) continue;
     compute(&shares_[s]);
     if (done == static_cast<std::size_t>(s == 0 ? 0 : ends[s - 1])) done = ends[s];
   }

@@ -46,6 +46,7 @@ class SplitSteps {
     std::size_t first;  // of the group's runs
     // How many of the share's runs are done: a worker's grows vector by vector.
     std::atomic<std::uint32_t> ready{0};
+    bool on_worker = false;
     platform::WorkerThread worker;
   };
   static void compute(void* share);

@@ -1,6 +1,7 @@
-// The time steps of the runs: the vector kernels, the program's share of
-// them among threads in split_steps.h.  The runs of a sweep are independent, so the kernels
-// compute several of them together, one run in each lane of their vectors.
+// The time steps of the runs: the vector kernels (the program shares them
+// among threads in split_steps.h).  The runs of a sweep are independent, so
+// the kernels compute several of them together, one run in each lane of
+// their vectors.
 // Every kernel gives each run's psi and psinew (indices 0..ngrid) exactly
 // the bits that run_steps of reference_step.h gives them, and touches no
 // other entry.  Inputs may hold infinities, signed zeros and subnormal

@@ -60,9 +60,8 @@ struct StackBounds {
 
 // Below the lowest address the main thread's stack may reach the kernel keeps
 // a gap (256 pages, 1 MiB); another thread's stack ends in its guard pages.
-[[gnu::noinline]] void find_main_stack_bounds() {
-  const char here = 0;
-  stack_bounds = {0, stack_gap, reinterpret_cast<std::uintptr_t>(&here)};
+void find_main_stack_bounds() {
+  stack_bounds = {0, stack_gap, reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0))};
 }
 
 void find_thread_stack_bounds() {
