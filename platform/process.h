@@ -14,10 +14,6 @@ namespace platform {
 // thread's.  Async-signal-safe.
 std::uint32_t current_thread_id();
 
-// Suspends the calling thread for good (another thread ends the process).
-// Async-signal-safe.
-void sleep_forever();
-
 // Gives the processor to any other thread that is ready to run.
 void yield_processor();
 

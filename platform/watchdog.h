@@ -19,4 +19,10 @@ bool start_watchdog();
 // thread.  Async-signal-safe.
 bool arm_watchdog(std::uint32_t ms, std::uint32_t status);
 
+// Never returns: another thread ends the process.  On the watchdog's own
+// thread, which on Linux answers a console event itself when no thread can be
+// made for it and may lose the end there, the watch goes on: the process
+// still ends when the winner's bound is due.  Async-signal-safe.
+[[noreturn]] void wait_to_be_ended_by_another();
+
 }  // namespace platform

@@ -54,7 +54,7 @@ void keep_the_bound() {
 void wait_to_be_ended() {
   // Whoever ends the process may be waiting for this thread's record write.
   abandon_record_write();
-  for (;;) platform::sleep_forever();
+  platform::wait_to_be_ended_by_another();
 }
 
 }  // namespace runtime

@@ -343,6 +343,65 @@ TEST(ConsoleEvents, TheBoundHoldsWhileTheProgramWaitsWhereNoSignalHandlerRuns) {
   }
 }
 
+TEST(ConsoleEvents, ASignalThreadThatAnswersAnEventAndLosesTheEndKeepsTheWinnersBound) {
+  // The program sends itself a hang-up and reports the end of input at once.
+  // No thread can be made for the event, and the refusal is held long
+  // enough that the report always claims the end first; its line then waits
+  // for ever on a full standard error.  The signal thread, having lost the
+  // end, still ends the process with the report's status at the bound.
+  int err[2];
+  make_full_pipe(err);
+  ChildOptions options = injecting("held-refusal", ".");
+  options.stderr_fd = err[1];
+  const long long started = now_ms();
+  const auto probe = start(NO_EVENT_THREAD_PROBE_BINARY, "hang-up-at-end-of-input", options);
+  EXPECT_EQ(probe->wait(hang_limit_ms), 24);
+  EXPECT_LT(now_ms() - started, end_bound_ms + bound_slack_ms);
+  close(err[0]);
+  close(err[1]);
+}
+
+TEST(ConsoleEvents, TimeSpentStoppedDoesNotCountAgainstTheBound) {
+  // A hang-up while the third record write does not return, then a stop of
+  // four seconds, longer than the bound, from 0.3 s into the ending.  Where
+  // the write can still take a signal handler, the ending goes on after the
+  // continue and writes its line; where it cannot and standard error is full,
+  // only the bound ends the process, with the rest of its time after the
+  // continue.
+  constexpr int stop_after_ms = 300, stopped_ms = 4000;
+  for (const bool stuck : {false, true}) {
+    SCOPED_TRACE(stuck ? "write stuck, standard error full" : "write stalled");
+    TempDir dir;
+    int err[2] = {-1, -1};
+    ChildOptions options = injecting(stuck ? "stuck-write" : "stalled-write", dir.path());
+    if (stuck) {
+      make_full_pipe(err);
+      options.stderr_fd = err[1];
+    }
+    const auto probe = start(INJECTED_PROBE_BINARY, "write-records", options);
+    ASSERT_TRUE(wait_ready(*probe));
+    ASSERT_TRUE(wait_for_file(dir.file("Result.txt"), probe_records(2)));
+    usleep(200 * 1000);
+    probe->send(SIGHUP);
+    usleep(stop_after_ms * 1000);
+    probe->send(SIGSTOP);
+    usleep(stopped_ms * 1000);
+    const long long continued = now_ms();
+    probe->send(SIGCONT);
+    if (stuck) {
+      EXPECT_EQ(probe->wait(hang_limit_ms), events[2].status);
+      // Less than a tenth of a second of the stop may count as running time.
+      EXPECT_GE(now_ms() - continued, end_bound_ms - stop_after_ms - 200) << "the stop counted";
+      close(err[0]);
+      close(err[1]);
+    } else {
+      expect_event_report(finish(*probe), events[2]);
+    }
+    EXPECT_LT(now_ms() - continued, end_bound_ms + bound_slack_ms);
+    EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), probe_records(2));
+  }
+}
+
 TEST(ConsoleEvents, AnEventDuringAnOpenThatThenFailsEndsTheRunWithItsLine) {
   // The interrupt comes while the result file's first open waits, and the
   // open then fails: the event came first and ends the run.

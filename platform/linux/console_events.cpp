@@ -22,7 +22,8 @@
 // thread left), the signals get a handler that calls the event handler on
 // whichever thread they interrupt; the run time's handler is written to be
 // safe there.  When the event's own thread cannot be made, the signal thread
-// runs the handler itself.
+// runs the handler itself; should that answer lose the end to another
+// ending, the thread goes back to keeping the winner's bound.
 //
 // A signal that the program was started with ignored stays ignored, as in
 // the shells and the other command-line programs: `nohup` ignores the hang-up,

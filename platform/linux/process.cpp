@@ -17,8 +17,6 @@ std::uint32_t current_thread_id() {
   return id;
 }
 
-void sleep_forever() { pause(); }
-
 void yield_processor() { sched_yield(); }
 
 void prepare_process() {

@@ -20,9 +20,17 @@ namespace platform::linux_signals {
 bool start_signal_thread(const sigset_t* events, void (*on_event)(int signal));
 
 // Has the thread end the process with `status` at `due` on CLOCK_MONOTONIC,
-// whatever the other threads are doing then.  Only the first call counts;
-// false when the thread does not run, and on the thread itself (which may be
-// the one that is stuck then).  Async-signal-safe.
+// whatever the other threads are doing then; the time the process spends
+// stopped (SIGSTOP, SIGTSTP) until it is continued moves `due` on by as much.
+// Only the first call counts; false when the thread does not run, and on the
+// thread itself (which may be the one that is stuck then).
+// Async-signal-safe.
 bool end_process_at(const timespec& due, std::uint32_t status);
+
+// On the thread itself, which answered an event there and lost the end to
+// another thread: waits for that thread's end_process_at, made or to come,
+// and ends the process when it is due, so that the bound of the ending that
+// won holds.  Returns at once on any other thread.  Async-signal-safe.
+void keep_the_bound_if_signal_thread();
 
 }  // namespace platform::linux_signals

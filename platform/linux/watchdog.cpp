@@ -1,6 +1,7 @@
 #include "platform/watchdog.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include "platform/linux/signal_thread.h"
 
@@ -21,6 +22,11 @@ bool arm_watchdog(std::uint32_t ms, std::uint32_t status) {
     ++due.tv_sec;
   }
   return linux_signals::end_process_at(due, status);
+}
+
+void wait_to_be_ended_by_another() {
+  linux_signals::keep_the_bound_if_signal_thread();
+  for (;;) pause();
 }
 
 }  // namespace platform

@@ -8,8 +8,6 @@ void exit_process(std::uint32_t status) { ExitProcess(status); }
 
 std::uint32_t current_thread_id() { return GetCurrentThreadId(); }
 
-void sleep_forever() { Sleep(INFINITE); }
-
 void yield_processor() { Sleep(0); }
 
 void prepare_process() {

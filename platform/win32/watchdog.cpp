@@ -52,4 +52,9 @@ bool arm_watchdog(std::uint32_t ms, std::uint32_t status) {
   return true;
 }
 
+// The console's events come on threads of the system's, never on the watchdog's.
+void wait_to_be_ended_by_another() {
+  for (;;) Sleep(INFINITE);
+}
+
 }  // namespace platform
