@@ -275,7 +275,7 @@ class ViewTests(unittest.TestCase):
         while not saved.exists() and time.monotonic() < deadline:
             time.sleep(0.1)
         data = saved.read_bytes()
-        saved.unlink()
+        saved.rename(ARTIFACTS / f"saved-{len(list(ARTIFACTS.glob('saved-*')))}-{name}")
         return data
 
     def test_picture_saved_with_its_findings(self):

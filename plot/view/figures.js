@@ -173,21 +173,25 @@ const NODE_NAMES = Array.from({length: 11}, (_, k) => String(k / 10));
 
 // One square map of the 11 × 11 nodes, its top left corner at box (pixels),
 // and its colour scale from limits[0] to limits[1] below it.  A map without
-// a range of values (limits null or equal) has no scale: a line below it
-// says what its values are.
+// a range of values (limits null or equal) has no scale: the line in its
+// place says what its values are.
 function heatMap(index, values, name, colours, box, ink, limits) {
   const {left, top, size} = box;
   const spread = limits !== null && limits[0] !== limits[1];
   const [low, high] = spread ? limits : [-1, 1];
+  // The scale's name below it, as its labels stand over its ends.
   const visualMap = {type: "continuous", seriesIndex: index, min: low, max: high, calculable: true,
                      inRange: {color: spread ? colours : [colours[colours.length >> 1]]},
-                     orient: "horizontal", left, top: top + size + 48, itemHeight: size - 70,
+                     orient: "horizontal", left: left + 30, top: top + size + 48, itemHeight: size - 60,
                      itemWidth: 12, formatter: scaleText(low, high), show: spread,
-                     text: ["", name], textStyle: {color: ink.text}};
-  const note = spread ? null : {
-    text: limits === null ? `${name}: no finite values`
-                          : `${name}: every finite value is ${heldText(limits[0])}`,
-    left, top: top + size + 48, textStyle: {fontSize: 12, fontWeight: "normal", color: ink.muted}};
+                     textStyle: {color: ink.text}};
+  let label = name;
+  if (!spread) {
+    label = limits === null ? `${name}: no finite values`
+                            : `${name}: every finite value is ${heldText(limits[0])}`;
+  }
+  const note = {text: label, left: left + 30, top: top + size + (spread ? 76 : 48),
+                textStyle: {fontSize: 12, fontWeight: "normal", color: spread ? ink.text : ink.muted}};
   return {
     grid: {left, width: size, top, height: size},
     xAxis: {type: "category", gridIndex: index, data: NODE_NAMES, name: "x", nameLocation: "middle",
@@ -223,16 +227,22 @@ function gridOption(grid, level, width, ink) {
   grid.rePsi.forEach((row, i) => row.forEach((value, j) => cells.push([i, j, finite(value)])));
   const range = finiteRange(cells.map((cell) => cell[2]));
   const narrow = width < NARROW;
-  const size = narrow ? Math.min(250, width - 100) : Math.min(250, Math.floor((width - 200) / 2));
-  const first = {left: 70, top: 72, size};
-  const second = narrow ? {left: 70, top: 72 + size + 150, size} : {left: 70 + size + 100, top: 72, size};
-  const height = narrow ? second.top + size + 100 : Math.max(460, size + 210);
+  const size = narrow ? Math.min(250, width - 100) : Math.min(250, Math.floor((width - 190) / 2));
+  // The title of the second map takes two lines where one would run off the chart.
+  const broken = width < 760;
+  // Room above each map for its title of up to four lines, below it for its scale.
+  const above = broken ? 84 : 70;
+  const below = 100;
+  const first = {left: 70, top: above, size};
+  const second = narrow ? {left: 70, top: above + size + below + above, size}
+                        : {left: 70 + size + 90, top: above, size};
+  const height = Math.max(narrow ? 0 : 460, second.top + size + below);
   // Re ψ on a diverging scale centred on 0 (levels above 1 have negative lobes).
   const limit = range === null ? 0 : Math.max(Math.abs(range[0]), Math.abs(range[1]));
   const parts = [heatMap(0, cells, "Re ψ", RED_BLUE, first, ink,
                          range === null ? null : [-limit, limit])];
-  const titleStyle = {fontSize: 13, color: ink.text, width: size + 80, overflow: "break"};
-  const titles = [{text: "Re ψ after one period", left: first.left + size / 2, top: first.top - 42,
+  const titleStyle = {fontSize: 13, lineHeight: 17, color: ink.text};
+  const titles = [{text: "Re ψ after one period", left: first.left + size / 2, top: first.top - above + 10,
                    textAlign: "center", textStyle: titleStyle}];
   const graphic = [];
   let text = `Colour map of Re ψ after one period at the 11 × 11 nodes` +
@@ -256,13 +266,13 @@ function gridOption(grid, level, width, ink) {
       : "no finite values";
     parts.push(heatMap(1, relative, "Re ψ / ref − 1", VIRIDIS, second, ink,
                        finiteRange(relative.map((cell) => cell[2]))));
-    titles.push({text: `relative difference from ref = ${shapeText(level.n)}`,
-                 subtext: `${meanText} (blank where ref = 0)`, left: second.left + size / 2,
-                 top: second.top - 42, textAlign: "center", itemGap: 4, textStyle: titleStyle,
-                 subtextStyle: {color: ink.muted, width: size + 80, overflow: "break"}});
+    titles.push({text: `relative difference from${broken ? "\n" : " "}ref = ${shapeText(level.n)}`,
+                 subtext: `${meanText}\n(blank where ref = 0)`, left: second.left + size / 2,
+                 top: second.top - above + 10, textAlign: "center", itemGap: 4, textStyle: titleStyle,
+                 subtextStyle: {color: ink.muted, fontSize: 12, lineHeight: 15}});
     text += `Colour map of its relative difference from ref = ${shapeText(level.n)}: ${meanText}.`;
   }
-  parts.forEach((part) => { if (part.note) titles.push(part.note); });
+  parts.forEach((part) => titles.push(part.note));
   const pick = (key) => parts.map((part) => part[key]);
   const option = {
     animation: false,
