@@ -8,6 +8,7 @@ screen; nothing is fetched and the browser's console stays free of errors.
 A screenshot of each case and of each window width is kept in
 BOXWAVE_VIEW_ARTIFACTS for a person to look at."""
 
+import base64
 import hashlib
 import json
 import os
@@ -314,7 +315,9 @@ class ViewTests(unittest.TestCase):
                     "width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
                 self.driver.execute_script("return new Promise((done) => requestAnimationFrame("
                                            "() => requestAnimationFrame(done)));")
-                self.driver.save_screenshot(str(ARTIFACTS / f"width-{width}.png"))
+                whole_page = self.driver.execute_cdp_cmd(
+                    "Page.captureScreenshot", {"format": "png", "captureBeyondViewport": True})
+                (ARTIFACTS / f"width-{width}.png").write_bytes(base64.b64decode(whole_page["data"]))
                 seen = self.driver.execute_script("""
                     const panels = [...document.querySelectorAll('#results .result')];
                     const rights = [...document.querySelectorAll('#results canvas')]

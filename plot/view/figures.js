@@ -179,10 +179,12 @@ function heatMap(index, values, name, colours, box, ink, limits) {
   const {left, top, size} = box;
   const spread = limits !== null && limits[0] !== limits[1];
   const [low, high] = spread ? limits : [-1, 1];
-  // The scale's name below it, as its labels stand over its ends.
+  // The labels of the scale's ends stand centred on them, above or below the
+  // bar as ECharts finds room; the scale's name goes below them both.
+  const length = Math.min(size - 60, box.room - left - 130);
   const visualMap = {type: "continuous", seriesIndex: index, min: low, max: high, calculable: true,
                      inRange: {color: spread ? colours : [colours[colours.length >> 1]]},
-                     orient: "horizontal", left: left + 30, top: top + size + 48, itemHeight: size - 60,
+                     orient: "horizontal", left: left + 30, top: top + size + 48, itemHeight: length,
                      itemWidth: 12, formatter: scaleText(low, high), show: spread,
                      textStyle: {color: ink.text}};
   let label = name;
@@ -190,7 +192,7 @@ function heatMap(index, values, name, colours, box, ink, limits) {
     label = limits === null ? `${name}: no finite values`
                             : `${name}: every finite value is ${heldText(limits[0])}`;
   }
-  const note = {text: label, left: left + 30, top: top + size + (spread ? 76 : 48),
+  const note = {text: label, left: left + 30, top: top + size + (spread ? 88 : 48),
                 textStyle: {fontSize: 12, fontWeight: "normal", color: spread ? ink.text : ink.muted}};
   return {
     grid: {left, width: size, top, height: size},
@@ -232,11 +234,11 @@ function gridOption(grid, level, width, ink) {
   const broken = width < 760;
   // Room above each map for its title of up to four lines, below it for its scale.
   const above = broken ? 84 : 70;
-  const below = 100;
-  const first = {left: 70, top: above, size};
-  const second = narrow ? {left: 70, top: above + size + below + above, size}
-                        : {left: 70 + size + 90, top: above, size};
-  const height = Math.max(narrow ? 0 : 460, second.top + size + below);
+  const below = 112;
+  const first = {left: 70, top: above, size, room: narrow ? width : 70 + size + 90};
+  const second = narrow ? {left: 70, top: above + size + below + above, size, room: width}
+                        : {left: 70 + size + 90, top: above, size, room: width};
+  const height = Math.max(narrow ? 0 : 460, second.top + size + below + 8);
   // Re ψ on a diverging scale centred on 0 (levels above 1 have negative lobes).
   const limit = range === null ? 0 : Math.max(Math.abs(range[0]), Math.abs(range[1]));
   const parts = [heatMap(0, cells, "Re ψ", RED_BLUE, first, ink,
