@@ -250,6 +250,24 @@ class ViewTests(unittest.TestCase):
         self.assertAlmostEqual(printed_number(high) / largest, 1, places=1)
         self.assertTrue(low.startswith("−"), low)
 
+    def test_scale_without_a_range(self):
+        # Level 0: NaN inside the walls, 0 on them; no scale from −1 to 1.
+        [panel] = self.choose(self.case_file({"file": {"level": 0}}, 0))
+        chart = panel.find_element(By.CSS_SELECTOR, ".chart")
+        shown, said = self.driver.execute_script("""
+            const option = echarts.getInstanceByDom(arguments[0]).getOption();
+            return [option.visualMap[0].show, option.title.map((t) => t.text)];""", chart)
+        self.assertFalse(shown)
+        self.assertIn("Re ψ: every finite value is 0", said)
+
+    def test_run_coloured_by_its_end_time(self):
+        golden = cases.GOLDEN / cases.GOLDEN_FILES["1d"]
+        cut = self.case_file({"file": {"golden": "1d", "lines": [0, 100]}}, 0)
+        colours = [self.driver.execute_script(
+            "return echarts.getInstanceByDom(arguments[0]).getOption().series.map((s) => s.color);",
+            panel.find_element(By.CSS_SELECTOR, ".chart")) for panel in self.choose(golden, cut)]
+        self.assertEqual(colours[1][:5], colours[0][:5])
+
     def test_value_on_hover_as_the_file_holds_it(self):
         [panel] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])
         chart = panel.find_element(By.CSS_SELECTOR, ".chart")
