@@ -185,7 +185,8 @@ class ViewTests(unittest.TestCase):
         held, target = self.driver.execute_script("""
             const transfer = new DataTransfer();
             transfer.items.add(new File([arguments[0]], 'dropped.txt'));
-            const [x, y] = [innerWidth / 2, innerHeight - 10];
+            // Below the body, in its margin: a point that only the document holds.
+            const [x, y] = [innerWidth / 2, innerHeight - 4];
             const target = document.elementFromPoint(x, y);
             const event = (type) => new DragEvent(type, {dataTransfer: transfer, bubbles: true,
                                                          cancelable: true, clientX: x, clientY: y});
@@ -199,7 +200,7 @@ class ViewTests(unittest.TestCase):
             target.dispatchEvent(event('drop'));
             return [held, target.tagName];""", text)
         self.assertEqual(held, [True, 0, 0, 0, 0])
-        self.assertNotIn(target, ("H1", "HEADER", "P", "LABEL", "BUTTON"))
+        self.assertEqual(target, "HTML")
         [panel] = self.wait_for_panels(1)
         self.assertEqual(panel.find_element(By.CSS_SELECTOR, "h2 .name").text, "dropped.txt")
         self.assertEqual(self.texts(panel, "level"), ["level 1, found in the records"])

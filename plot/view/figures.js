@@ -88,6 +88,12 @@ function endTimeColour(t) {
 
 const timeLabel = (t) => (Number.isNaN(t) ? "NaN" : t.toFixed(2));
 
+// The end times of the runs in a sweep, first to last.
+function endTimesText(times) {
+  if (times.length < 2) return times.length ? `t = ${timeLabel(times[0])} T` : "no runs";
+  return `t = ${timeLabel(times[0])} T to ${timeLabel(times[times.length - 1])} T`;
+}
+
 // {option, height, text}: the 1D sweep at width pixels; text says what it shows.
 function sweepOption(sweep, width, ink) {
   const runs = sweep.times.length;
@@ -110,8 +116,12 @@ function sweepOption(sweep, width, ink) {
   const rows = Math.ceil((runs * 64) / Math.max(width - 16, 64));
   const top = 10 + rows * 20 + 8;
   const narrow = width < NARROW;
-  const wallNote = (axis) => (axis.leftOut ? `log axis: the ${axis.leftOut} values |ψ|² = 0 ` +
-                                             "(the walls) are not drawn" : "");
+  const atWalls = sweep.density.flat().filter((v, k) => (k % NODES_1D === 0 || k % NODES_1D === NODES_1D - 1) &&
+                                                     v !== null && v <= 0).length;
+  const zeroNote = (axis, name, walls) => (axis.leftOut ? `log axis: the ${axis.leftOut} values ` +
+    `${name} = 0${walls === axis.leftOut ? " (the walls)" : ""} are not drawn` : "");
+  const profilesNote = zeroNote(profiles, "|ψ|²", atWalls);
+  const centreNote = zeroNote(centre, "|ψ(0.5)|²", 0);
   const titleStyle = {fontSize: 13, color: ink.text};
   const noteStyle = {fontSize: 11, color: ink.muted};
   let grids;
@@ -121,25 +131,24 @@ function sweepOption(sweep, width, ink) {
     const first = {top: top + 48, height: 250};
     const second = {top: first.top + first.height + 92, height: 190};
     grids = [{left: 60, right: 16, ...first}, {left: 60, right: 16, ...second}];
-    titles = [{text: "density at the end of each run", subtext: wallNote(profiles), left: "center",
+    titles = [{text: "density at the end of each run", subtext: profilesNote, left: "center",
                top: first.top - 44},
-              {text: "density at x = 0.5", subtext: wallNote(centre), left: "center", top: second.top - 44}];
+              {text: "density at x = 0.5", subtext: centreNote, left: "center", top: second.top - 44}];
     height = second.top + second.height + 44;
   } else {
     grids = [{left: 64, width: "46%", top: top + 48, bottom: 50},
              {left: "69%", right: 16, top: top + 48, bottom: 50}];
-    titles = [{text: "density at the end of each run", subtext: wallNote(profiles), left: "29%",
+    titles = [{text: "density at the end of each run", subtext: profilesNote, left: "29%",
                top: top, textAlign: "center"},
-              {text: "density at x = 0.5", subtext: wallNote(centre), left: "83%", top: top,
+              {text: "density at x = 0.5", subtext: centreNote, left: "83%", top: top,
                textAlign: "center"}];
     height = Math.max(460, top + 400);
   }
   titles.forEach((title) => Object.assign(title, {textStyle: titleStyle, subtextStyle: noteStyle,
                                                   itemGap: 4}));
-  const ends = sweep.times.length ? `t = ${timeLabel(sweep.times[0])} T to ` +
-                                    `${timeLabel(sweep.times[runs - 1])} T` : "no runs";
-  const text = `Density |ψ|² against x at the end of ${runs} runs (${ends}), and the density ` +
-               `at x = 0.5 against t/T. ${[wallNote(profiles), wallNote(centre)].filter(Boolean).join(". ")}`;
+  const text = `Density |ψ|² against x at the end of ${runs} runs (${endTimesText(sweep.times)}), ` +
+               "and the density " +
+               `at x = 0.5 against t/T. ${[profilesNote, centreNote].filter(Boolean).join(". ")}`;
   const option = {
     animation: false,
     backgroundColor: "transparent",

@@ -22,12 +22,6 @@ function leftOutNote(values) {
   return count ? `${count} values are NaN or infinite and are left out` : "";
 }
 
-function endsText(times) {
-  const label = (t) => (Number.isNaN(t) ? "NaN" : t.toFixed(2));
-  return times.length === 1 ? `t = ${label(times[0])} T`
-                            : `t = ${label(times[0])} T to ${label(times[times.length - 1])} T`;
-}
-
 // What a file was found to be: {what} for the heading, {lines} of
 // [class, text] for the panel and the saved picture, and the figure for a width.
 function findings(result) {
@@ -45,7 +39,7 @@ function findings(result) {
   } else {
     lines.push(["about", "runs from the uniform start ψ = 1 to t = 0.05 T, 0.15 T, …, 1.05 T; " +
                          "T: the period of the level"]);
-    what = `1D sweep, ${endsText(result.times)}`;
+    what = `1D sweep, ${endTimesText(result.times)}`;
     figure = (width, ink) => sweepOption(result, width, ink);
     values = result.density.flat();
   }
