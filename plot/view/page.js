@@ -170,6 +170,7 @@ function removePanel(panel) {
   const canvas = panel.querySelector(".chart");
   if (canvas) {
     resizing.unobserve(canvas);
+    DARK.removeEventListener("change", canvas.redraw);
     echarts.dispose(canvas);
   }
   panel.remove();
