@@ -1,7 +1,9 @@
-# The viewer page in headless Chromium (plot/tests/test_view.py), where the
-# build makes the page (-DBOXWAVE_VIEWER=ON): in a build for this machine, as
-# the test runs boxwave_2d.  The screenshot of each case stays in
-# view-screenshots/ of the build directory for a person to look at.
+# The viewer page, where the build makes it (-DBOXWAVE_VIEWER=ON), in a build
+# for this machine, as the tests run boxwave_2d: its reading code under node
+# over the table of cases (plot/tests/test_reading.mjs, quick), and the page
+# in headless Chromium (plot/tests/test_view.py).  The screenshot of each
+# case stays in view-screenshots/ of the build directory for a person to look
+# at.
 if(NOT BOXWAVE_VIEWER OR CMAKE_CROSSCOMPILING)
   return()
 endif()
@@ -11,3 +13,8 @@ add_test(NAME view.Browser
 set_tests_properties(view.Browser PROPERTIES
   TIMEOUT 600
   ENVIRONMENT "BOXWAVE_VIEW_PAGE=${BOXWAVE_VIEW_PAGE};BOXWAVE_VIEW_ARTIFACTS=${CMAKE_BINARY_DIR}/view-screenshots;BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>;PYTHONDONTWRITEBYTECODE=1")
+add_test(NAME view.Cases
+  COMMAND ${BOXWAVE_NODE} --test ${PROJECT_SOURCE_DIR}/plot/tests/test_reading.mjs)
+set_tests_properties(view.Cases PROPERTIES
+  TIMEOUT 300
+  ENVIRONMENT "BOXWAVE_PYTHON=${Python3_EXECUTABLE};BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>")

@@ -12,6 +12,7 @@ from matplotlib.figure import Figure  # noqa: E402
 from matplotlib.ticker import NullFormatter, ScalarFormatter  # noqa: E402
 
 from .level import mode, same_nodes  # noqa: E402
+from .result_file import NODES_2D  # noqa: E402
 
 CENTRE_NODE = 10   # x = 0.5 in the 1D sweep
 
@@ -122,14 +123,27 @@ def _grid_title(level):
     return text
 
 
-def _no_reference(axis):
+def no_reference_text(level, reading):
+    """Why no reference is drawn, in the place of the second map."""
+    if level.why_none == "not every node is in the file":
+        first = divmod(reading.records, NODES_2D)
+        last = (NODES_2D - 1, NODES_2D - 1)
+        return (f"No reference drawn:\nnot every node is in the file:\n"
+                f"the {reading.full - reading.records} nodes from {first} to {last}\n"
+                f"are missing ({reading.records} of {reading.full} records:\n"
+                f"the run was cut short), so no level is sought.")
+    if level.why_none == "no single mode makes up Re ψ":
+        return ("No reference drawn:\nno single mode sin(nπx)·sin(nπy),\n"
+                "n = 1, …, 9, makes up Re ψ.")
+    return ("No reference drawn:\nno mode sin(nπx)·sin(nπy), n = 1, …, 9,\n"
+            "fits the records.\n\n"
+            "Levels 0, 10, 20, … leave only NaN\n"
+            "or rounding noise on these nodes.")
+
+
+def _no_reference(axis, text):
     axis.set_axis_off()
-    axis.text(0.5, 0.5, "No reference drawn:\n"
-                        "no mode sin(nπx)·sin(nπy), n = 1, …, 9,\n"
-                        "fits the records.\n\n"
-                        "Levels 0, 10, 20, … leave only NaN\n"
-                        "or rounding noise on these nodes.",
-              ha="center", va="center", transform=axis.transAxes)
+    axis.text(0.5, 0.5, text, ha="center", va="center", transform=axis.transAxes)
 
 
 def grid_figure(grid, level):
@@ -146,7 +160,7 @@ def grid_figure(grid, level):
     left.set_title("Re ψ after one period")
 
     if level.n is None:
-        _no_reference(right)
+        _no_reference(right, no_reference_text(level, grid.reading))
     else:
         reference = mode(level.n)
         with np.errstate(divide="ignore", invalid="ignore"):

@@ -1,7 +1,8 @@
 """Reading a Result.txt of boxwave_1d or boxwave_2d back into its numbers.
 
 Both programs write one record per line: fixed-width fields, no separator,
-CR LF at the end. The line width tells the two layouts apart:
+CR LF at the end (a file whose every line ends with LF alone is read too,
+with a note). The line width tells the two layouts apart:
 
   63 characters: t/T (64-bit real), x (64-bit real), |psi|^2 (32-bit real)
   39 characters: i (32-bit integer), j (32-bit integer), Re psi (32-bit real)
@@ -109,22 +110,68 @@ LAYOUTS = {
 }
 
 
+BOM = b"\xef\xbb\xbf"
+LF_NOTE = ("its lines end with LF alone, not with CR LF as the programs write them; "
+           "read as the same records")
+
+
+def _cut_note(cut, cut_text, width, end):
+    """What a cut last line (one without its line end) is said to be; it is left out."""
+    if len(cut_text) < width:
+        return (f"the last line is cut at {len(cut_text)} of {width} characters, without {end}, "
+                f"and is left out")
+    if cut.endswith("\r"):
+        return f"the last line has all {width} characters and a CR but no LF, and is left out"
+    return f"the last line has all {width} characters but no {end} at its end, and is left out"
+
+
+def _trailing_empty(lines, cut):
+    """A file ends with its last record: empty lines after it are refused with
+    what to do about them."""
+    empty = 0
+    while empty < len(lines) and lines[-1 - empty] == "":
+        empty += 1
+    if cut or empty == 0 or empty == len(lines):
+        return
+    first = len(lines) - empty + 1
+    if empty == 1:
+        raise ResultFileError(f"not a result file: it ends with an empty line (line {first}), "
+                              f"which the programs never write: delete that line")
+    raise ResultFileError(f"not a result file: it ends with {empty} empty lines (from line {first}), "
+                          f"which the programs never write: delete them")
+
+
 def split_lines(data):
-    """The whole lines of the file without their CR LF, their width, and the
-    note on a cut last line (one without CR LF at its end), which is left out."""
+    """The whole lines of the file without their line ends, their width, and
+    the notes: on lines that end with LF alone, and on a cut last line (one
+    without its line end), which is left out.
+
+    The lines end with CR LF as written, or all with LF alone as an editor or
+    a checkout may leave them: the first line end says which, and every other
+    must be the same."""
     if not data:
         raise ResultFileError("the file is empty")
+    if data.startswith(BOM):
+        raise ResultFileError("not a result file: it begins with a byte-order mark, which the "
+                              "programs never write: save it again as plain text without one")
     try:
         text = data.decode("ascii")
     except UnicodeDecodeError:
         raise ResultFileError("not a result file: it holds bytes that are not ASCII text") from None
-    lines = text.split("\r\n")
-    cut = lines.pop()  # what follows the last CR LF: nothing in a whole file
+    first_end = text.find("\n")
+    lf_alone = first_end >= 0 and text[first_end - 1:first_end] != "\r"
+    end = "LF" if lf_alone else "CR LF"
+    lines = text.split("\n" if lf_alone else "\r\n")
+    cut = lines.pop()  # what follows the last line end: nothing in a whole file
     # A cut between the CR and the LF of the last line leaves its CR.
-    cut_text = cut[:-1] if cut.endswith("\r") else cut
+    cut_text = cut[:-1] if not lf_alone and cut.endswith("\r") else cut
     for number, line in enumerate(lines + [cut_text], start=1):
         if "\r" in line or "\n" in line:
+            if lf_alone:
+                raise ResultFileError(f"not a result file: line {number} does not end with LF alone "
+                                      f"as line 1 does (mixed line ends)")
             raise ResultFileError(f"not a result file: line {number} does not end with CR LF")
+    _trailing_empty(lines, cut)
     width = len(lines[0] if lines else cut_text)
     if width not in LAYOUTS and (lines or width > max(LAYOUTS)):
         raise ResultFileError(
@@ -132,20 +179,19 @@ def split_lines(data):
             f"not 63 (1D sweep) or 39 (2D grid)")
     if not lines:
         raise ResultFileError(
-            f"no whole record: the only line is cut at {len(cut_text)} characters, without CR LF")
+            f"no whole record: the only line is cut at {len(cut_text)} characters, without {end}")
     for number, line in enumerate(lines, start=1):
         if len(line) != width:
             raise ResultFileError(
                 f"not a result file: line {number} is {len(line)} characters wide "
                 f"where line 1 has {width}")
-    notes = ()
+    notes = (LF_NOTE,) if lf_alone else ()
     if cut:
         if len(cut_text) > width:
             raise ResultFileError(
                 f"not a result file: line {len(lines) + 1} is {len(cut_text)} characters wide "
                 f"where line 1 has {width}")
-        notes = (f"the last line is cut at {len(cut_text)} of {width} characters, "
-                 f"without CR LF, and is left out",)
+        notes += (_cut_note(cut, cut_text, width, end),)
     return lines, width, notes
 
 

@@ -56,8 +56,16 @@ def content(recipe, directory):
         if "cut" in recipe:
             data += lines[end][:recipe["cut"]]
     data *= recipe.get("repeat", 1)
-    if recipe.get("lf"):
+    if recipe.get("lf") is True:
         data = data.replace(b"\r\n", b"\n")
+    elif "lf" in recipe:
+        first, end = recipe["lf"]
+        *ended, rest = data.split(b"\r\n")
+        data = b"".join(line + (b"\n" if first <= k < end else b"\r\n")
+                        for k, line in enumerate(ended)) + rest
+    data += recipe.get("append", "").encode("ascii")
+    if recipe.get("bom"):
+        data = b"\xef\xbb\xbf" + data
     return data[:len(data) - recipe.get("drop_end", 0)]
 
 
@@ -83,3 +91,26 @@ def level_text(case):
     if case["level"] is None:
         return f"no level found: {case['no_level']}"
     return f"level {case['level']}, found in the records"
+
+
+def answers(directory):
+    """Each case's file written in directory, with the texts it must be answered with:
+    {name, path, error} or {name, path, summary, level, notes}."""
+    made = []
+    for index, case in enumerate(table()):
+        path = Path(directory) / f"case{index:02d}.txt"
+        path.write_bytes(content(case["file"], Path(directory)))
+        answer = {"name": case["name"], "path": str(path)}
+        if "error" in case:
+            answer["error"] = case["error"]
+        else:
+            answer.update(summary=summary(case), level=level_text(case), notes=case.get("notes", []))
+        made.append(answer)
+    return made
+
+
+if __name__ == "__main__":
+    # For the page's reading code under node: python3 cases.py DIRECTORY
+    # writes the files there and prints their answers as JSON.
+    import sys
+    print(json.dumps(answers(sys.argv[1])))

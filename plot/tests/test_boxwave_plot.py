@@ -19,7 +19,8 @@ PYTHON = sys.executable
 sys.path.insert(0, str(PLOT_DIR))
 sys.path.insert(0, str(HERE))
 import cases  # noqa: E402
-from boxwave_plot.figures import sweep_figure  # noqa: E402
+from boxwave_plot.figures import grid_figure, sweep_figure  # noqa: E402
+from boxwave_plot.level import find_level  # noqa: E402
 from boxwave_plot.result_file import Sweep, parse  # noqa: E402
 import numpy as np  # noqa: E402
 from matplotlib.image import imread  # noqa: E402
@@ -123,6 +124,13 @@ class DrawTests(Workspace):
         self.assertIn("1D sweep, 100 of 231 records: the run was cut short",
                       figure._suptitle.get_text())
         self.assertNotIn("NaN", figure._suptitle.get_text())
+
+    def test_grid_cut_short_names_the_missing_nodes(self):
+        grid = parse(joined(lines_of(GOLDEN_2D)[:60]))
+        figure = grid_figure(grid, find_level(grid.re_psi))
+        said = " ".join(text.get_text() for axis in figure.axes for text in axis.texts)
+        self.assertIn("the 61 nodes from (5, 5) to (10, 10)\nare missing", said)
+        self.assertNotIn("no mode", said)
 
 
 @unittest.skipUnless(cases.BOXWAVE_2D, "BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")

@@ -1,14 +1,19 @@
 """The viewer page in headless Chromium: loaded from file://, given each case
 of the table (cases.json) through its file input, it shows the exact kind,
 record count, level and notes that boxwave-plot gives, or the refusal; it
-draws a picture that differs from file to file; nothing is fetched and the
-browser's console stays free of errors.  A screenshot of each case is kept
-in BOXWAVE_VIEW_ARTIFACTS for a person to look at."""
+draws a picture that differs from file to file, with a text for a screen
+reader; a file dropped anywhere is drawn; a saved picture carries the
+panel's findings; the panels fit a phone and sit side by side on a wide
+screen; nothing is fetched and the browser's console stays free of errors.
+A screenshot of each case and of each window width is kept in
+BOXWAVE_VIEW_ARTIFACTS for a person to look at."""
 
+import base64
 import hashlib
 import json
 import os
 import shutil
+import struct
 import sys
 import tempfile
 import time
@@ -133,12 +138,16 @@ class ViewTests(unittest.TestCase):
                         "the 11 × 11 nodes cannot tell these levels apart"])
                 self.assertEqual(self.texts(panel, "note"), case.get("notes", []))
                 chart = panel.find_element(By.CSS_SELECTOR, ".chart")
+                self.assertEqual(chart.get_attribute("role"), "img")
+                self.assertGreater(len(chart.get_attribute("aria-label")), 60)
                 picture = chart.screenshot_as_png
                 # Axes and labels alone cover some 1% of the chart; level 0, its
-                # NaN left blank, some 2.5%; the others 5% and more.
-                self.assertGreater(self.drawn_share(chart), 0.02)
+                # NaN left blank and no colour scale, some 2%; the others 5% and more.
+                self.assertGreater(self.drawn_share(chart), 0.015)
+                # The same records, whatever their line ends, are the same picture.
+                records = path.read_bytes().replace(b"\r\n", b"\n")
                 files = pictures.setdefault(hashlib.sha256(picture).hexdigest(), {})
-                files.setdefault(hashlib.sha256(path.read_bytes()).hexdigest(), []).append(case["name"])
+                files.setdefault(hashlib.sha256(records).hexdigest(), []).append(case["name"])
         # Levels 3 and -3 write the same file; other files give other pictures.
         alike = [names for files in pictures.values() if len(files) > 1 for names in files.values()]
         self.assertEqual(alike, [], "files drawn as the same picture")
@@ -168,37 +177,211 @@ class ViewTests(unittest.TestCase):
         self.assertGreater(second["x"], first["x"] + first["width"] - 1)
         self.driver.save_screenshot(str(ARTIFACTS / "side-by-side.png"))
 
-    def test_dropped_file(self):
+    def test_dropped_anywhere(self):
+        """A file held over the window outlines all of it; dropped low on an
+        empty page, below the drop area, it is drawn."""
+        self.assertTrue(self.driver.find_element(By.CSS_SELECTOR, ".drop-area").is_displayed())
         text = (cases.GOLDEN / cases.GOLDEN_FILES["2d"]).read_bytes().decode("ascii")
-        self.driver.execute_script("""
+        held, target = self.driver.execute_script("""
             const transfer = new DataTransfer();
             transfer.items.add(new File([arguments[0]], 'dropped.txt'));
-            document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
-            """, text)
+            // Below the body, in its margin: a point that only the document holds.
+            const [x, y] = [innerWidth / 2, innerHeight - 4];
+            const target = document.elementFromPoint(x, y);
+            const event = (type) => new DragEvent(type, {dataTransfer: transfer, bubbles: true,
+                                                         cancelable: true, clientX: x, clientY: y});
+            target.dispatchEvent(event('dragenter'));
+            const over = event('dragover');
+            target.dispatchEvent(over);
+            const box = document.querySelector('.drop-overlay').getBoundingClientRect();
+            const view = document.documentElement;
+            const held = [over.defaultPrevented, box.left, box.top, box.right - view.clientWidth,
+                          box.bottom - view.clientHeight];
+            target.dispatchEvent(event('drop'));
+            return [held, target.tagName];""", text)
+        self.assertEqual(held, [True, 0, 0, 0, 0])
+        self.assertEqual(target, "HTML")
         [panel] = self.wait_for_panels(1)
-        self.assertEqual(panel.find_element(By.CSS_SELECTOR, "h2").text, "dropped.txt")
+        self.assertEqual(panel.find_element(By.CSS_SELECTOR, "h2 .name").text, "dropped.txt")
         self.assertEqual(self.texts(panel, "level"), ["level 1, found in the records"])
+        self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, ".drop-overlay").is_displayed())
+        self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, ".drop-area").is_displayed())
 
-    def test_value_on_hover(self):
+    def test_headings_and_removal(self):
+        golden = cases.GOLDEN
+        panels = self.choose(golden / cases.GOLDEN_FILES["1d"], golden / cases.GOLDEN_FILES["2d"],
+                             self.case_file({"file": {"text": "hello\r\n"}}, 0))
+        self.assertEqual([p.find_element(By.CSS_SELECTOR, "h2 .what").text for p in panels],
+                         ["1D sweep, t = 0.05 T to 1.05 T", "2D grid, level 1", "not drawn"])
+        self.assertNotIn("No file chosen", self.driver.find_element(By.TAG_NAME, "body").text)
+        # A refusal's panel is as tall as its text, not as its row.
+        self.assertLess(panels[2].size["height"], panels[0].size["height"] / 3)
+        panels[0].find_element(By.CSS_SELECTOR, "button.remove").click()
+        names = [p.find_element(By.CSS_SELECTOR, "h2 .name").text
+                 for p in self.driver.find_elements(By.CSS_SELECTOR, "#results .result")]
+        self.assertEqual(names, [cases.GOLDEN_FILES["2d"], "Result.txt"])
+        self.driver.find_element(By.ID, "clear").click()
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#results .result"), [])
+        self.assertTrue(self.driver.find_element(By.CSS_SELECTOR, ".drop-area").is_displayed())
+
+    def test_cut_grid_says_why_in_the_chart(self):
+        [case] = [c for c in cases.table() if c["name"] == "2D cut short"]
+        [panel] = self.choose(self.case_file(case, 0))
+        chart = panel.find_element(By.CSS_SELECTOR, ".chart")
+        said = self.driver.execute_script(
+            "return echarts.getInstanceByDom(arguments[0]).getOption().graphic[0].elements"
+            ".map((e) => e.style.text).join(' ');", chart)
+        self.assertIn("not every node is in the file:\nthe 61 nodes from (5, 5) to (10, 10)\n"
+                      "are missing (60 of 121 records", said)
+        self.assertNotIn("no mode", said)
+        self.assertIn("the 61 nodes from (5, 5) to (10, 10) are missing", chart.get_attribute("aria-label"))
+
+    def colour_scale(self, chart, index):
+        return self.driver.execute_script("""
+            const scale = echarts.getInstanceByDom(arguments[0]).getOption().visualMap[arguments[1]];
+            return [scale.formatter(scale.min), scale.formatter(scale.max)];""", chart, index)
+
+    def test_tiny_values_on_the_colour_scale(self):
+        # Level 10 leaves rounding noise of some 1e-13: the scale says so.
+        path = self.case_file({"file": {"level": 10}}, 0)
+        [panel] = self.choose(path)
+        low, high = self.colour_scale(panel.find_element(By.CSS_SELECTOR, ".chart"), 0)
+        largest = max(abs(float(line[24:])) for line in path.read_text().splitlines())
+        self.assertEqual(printed_number(low), -printed_number(high))
+        self.assertAlmostEqual(printed_number(high) / largest, 1, places=1)
+        self.assertTrue(low.startswith("−"), low)
+
+    def test_scale_without_a_range(self):
+        # Level 0: NaN inside the walls, 0 on them; no scale from −1 to 1.
+        [panel] = self.choose(self.case_file({"file": {"level": 0}}, 0))
+        chart = panel.find_element(By.CSS_SELECTOR, ".chart")
+        shown, said = self.driver.execute_script("""
+            const option = echarts.getInstanceByDom(arguments[0]).getOption();
+            return [option.visualMap[0].show, option.title.map((t) => t.text)];""", chart)
+        self.assertFalse(shown)
+        self.assertIn("Re ψ: every finite value is 0", said)
+
+    def test_run_coloured_by_its_end_time(self):
+        golden = cases.GOLDEN / cases.GOLDEN_FILES["1d"]
+        cut = self.case_file({"file": {"golden": "1d", "lines": [0, 100]}}, 0)
+        colours = [self.driver.execute_script(
+            "return echarts.getInstanceByDom(arguments[0]).getOption().series.map((s) => s.color);",
+            panel.find_element(By.CSS_SELECTOR, ".chart")) for panel in self.choose(golden, cut)]
+        self.assertEqual(colours[1][:5], colours[0][:5])
+
+    def test_value_on_hover_as_the_file_holds_it(self):
         [panel] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])
         chart = panel.find_element(By.CSS_SELECTOR, ".chart")
+        self.hover(chart, 0, [5, 5])
+        WebDriverWait(self.driver, 10).until(lambda driver: "Re ψ =" in chart.text)
+        self.assertIn("x = 0.5, y = 0.5\nRe ψ = 0.9988875", chart.text)
+        # The relative difference, worked out from 7 digits, to no more than 7 decimals.
+        self.hover(chart, 1, [5, 5])
+        WebDriverWait(self.driver, 10).until(lambda driver: "ref − 1 =" in chart.text)
+        self.assertRegex(chart.text, r"x = 0\.5, y = 0\.5\nRe ψ / ref − 1 = −0\.\d{3,7}\n?")
+        self.assertNotIn("-", chart.text)
+
+    def hover(self, chart, series, node):
         x, y = self.driver.execute_script(
-            "return echarts.getInstanceByDom(arguments[0]).convertToPixel({seriesIndex: 0}, [5, 5]);",
-            chart)
+            "return echarts.getInstanceByDom(arguments[0]).convertToPixel({seriesIndex: arguments[1]},"
+            " arguments[2]);", chart, series, node)
         size = chart.size
         ActionChains(self.driver).move_to_element_with_offset(
             chart, round(x - size["width"] / 2), round(y - size["height"] / 2)).perform()
-        WebDriverWait(self.driver, 10).until(lambda driver: "Re ψ =" in chart.text)
-        self.assertIn("x = 0.5, y = 0.5\nRe ψ = 0.9988875", chart.text)
 
-    def test_picture_saved_as_png(self):
-        [panel] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["1d"])
-        panel.find_element(By.CSS_SELECTOR, "button.save").click()
-        saved = self.downloads / "boxwave_1d.level1.Result.png"
+    def saved(self, name):
+        saved = self.downloads / name
         deadline = time.monotonic() + 20
         while not saved.exists() and time.monotonic() < deadline:
             time.sleep(0.1)
-        self.assertEqual(saved.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+        data = saved.read_bytes()
+        saved.rename(ARTIFACTS / f"saved-{len(list(ARTIFACTS.glob('saved-*')))}-{name}")
+        return data
+
+    def test_picture_saved_with_its_findings(self):
+        """The saved PNG has the panel's heading and findings drawn above the
+        chart, and the same text in its description."""
+        level11 = self.case_file({"file": {"level": 11}}, 0)
+        for path, expected in ((level11, "level 9, found in the records"),
+                               (cases.GOLDEN / cases.GOLDEN_FILES["1d"], "T: the period of the level")):
+            with self.subTest(path.name):
+                [panel] = self.choose(path)
+                panel.find_element(By.CSS_SELECTOR, "button.save").click()
+                png = self.saved(path.with_suffix(".png").name)
+                self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+                text = png_text(png)
+                self.assertEqual(text["Title"], panel.find_element(By.CSS_SELECTOR, "h2").text
+                                 .replace(" · ", ": ", 1))
+                lines = [p.text for p in panel.find_elements(By.CSS_SELECTOR, "p")]
+                self.assertEqual(text["Description"].split("\n"), lines)
+                self.assertTrue(any(expected in line for line in lines))
+                # Above the chart, as tall as the chart is drawn twice over, a band of text.
+                width, height = struct.unpack(">II", png[16:24])
+                chart = panel.find_element(By.CSS_SELECTOR, ".chart").size
+                self.assertEqual(width, 2 * chart["width"])
+                self.assertGreater(height, 2 * chart["height"] + 2 * 19 * len(lines))
+                self.driver.find_element(By.ID, "clear").click()
+
+    def test_layout_at_each_width(self):
+        """Two panels or more across on a wide screen, one on a phone with nothing cut off."""
+        golden = cases.GOLDEN
+        files = [golden / cases.GOLDEN_FILES["1d"], golden / cases.GOLDEN_FILES["2d"],
+                 self.case_file({"file": {"level": 11}}, 0)]
+        self.choose(*files)
+        for width, across in ((1920, 2), (1400, 2), (390, 1)):
+            with self.subTest(width=width):
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
+                self.driver.execute_script("return new Promise((done) => requestAnimationFrame("
+                                           "() => requestAnimationFrame(done)));")
+                whole_page = self.driver.execute_cdp_cmd(
+                    "Page.captureScreenshot", {"format": "png", "captureBeyondViewport": True})
+                (ARTIFACTS / f"width-{width}.png").write_bytes(base64.b64decode(whole_page["data"]))
+                seen = self.driver.execute_script("""
+                    const panels = [...document.querySelectorAll('#results .result')];
+                    const rights = [...document.querySelectorAll('#results canvas')]
+                      .map((c) => c.getBoundingClientRect().right);
+                    return [document.documentElement.scrollWidth, innerWidth,
+                            Math.max(...rights), panels.filter((p) => p.offsetTop === panels[0].offsetTop).length];""")
+                scroll, inner, right, first_row = seen
+                self.assertLessEqual(scroll, inner)
+                self.assertLessEqual(right, inner)
+                self.assertGreaterEqual(first_row, across) if across > 1 else \
+                    self.assertEqual(first_row, 1)
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def test_dark_colour_scheme(self):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
+        self.driver.get(PAGE.as_uri())
+        golden = cases.GOLDEN
+        self.choose(golden / cases.GOLDEN_FILES["1d"], golden / cases.GOLDEN_FILES["2d"])
+        self.driver.save_screenshot(str(ARTIFACTS / "dark.png"))
+        background = self.driver.execute_script(
+            "return getComputedStyle(document.body).backgroundColor;")
+        self.assertEqual(background, "rgb(27, 27, 31)")
+
+
+SUPERSCRIPTS = str.maketrans("⁻⁰¹²³⁴⁵⁶⁷⁸⁹", "-0123456789")
+
+
+def printed_number(text):
+    """A number as the page prints it (−, ×10⁻¹³) back as a float."""
+    return float(text.replace("−", "-").replace("×10", "e").translate(SUPERSCRIPTS))
+
+
+def png_text(png):
+    """The iTXt chunks of a PNG: {keyword: text}."""
+    text, at = {}, 8
+    while at < len(png):
+        length, kind = struct.unpack(">I4s", png[at:at + 8])
+        if kind == b"iTXt":
+            keyword, rest = png[at + 8:at + 8 + length].split(b"\0", 1)
+            # Compression flag and method, then language and translated keyword, each ended by 0.
+            text[keyword.decode()] = rest[2:].split(b"\0", 2)[2].decode()
+        at += 12 + length
+    return text
 
 
 if __name__ == "__main__":

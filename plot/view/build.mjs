@@ -5,9 +5,10 @@
 //
 //   node build.mjs NODE_MODULES VERSION OUTPUT
 import {createHash} from "node:crypto";
-import {readFileSync, writeFileSync, renameSync} from "node:fs";
-import {dirname, join} from "node:path";
+import {writeFileSync, renameSync} from "node:fs";
+import {dirname} from "node:path";
 import {fileURLToPath} from "node:url";
+import {joinScripts, readText as read} from "./join.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [modules, version, output] = process.argv.slice(2);
@@ -15,9 +16,9 @@ if (!output) {
   console.error("usage: node build.mjs NODE_MODULES VERSION OUTPUT");
   process.exit(2);
 }
-// Line ends as the HTML parser leaves them in the page (some license files
-// have CR LF), so that the hashes below are of the text the browser sees.
-const read = (...path) => readFileSync(join(...path), "utf8").replace(/\r\n?/g, "\n");
+// Read with line ends as the HTML parser leaves them in the page (some
+// license files have CR LF), so that the hashes below are of the text the
+// browser sees.
 const fail = (message) => {
   console.error(`build.mjs: ${message}`);
   process.exit(1);
@@ -37,8 +38,7 @@ const echartsVersion = JSON.parse(read(modules, "echarts", "package.json")).vers
 const library = `/*! The charting library below, Apache ECharts ${echartsVersion}, ` +
                 `and the notices of its license:\n\n${noticeText}*/\n` +
                 read(modules, "echarts", "dist", "echarts.min.js");
-const code = ["result_file.js", "level.js", "figures.js", "page.js"]
-  .map((name) => `// ${name}\n${read(here, name)}`).join("\n");
+const code = joinScripts();
 const style = read(here, "style.css");
 for (const [name, text] of [["library", library], ["code", code]]) {
   if (/<\/script/i.test(text)) fail(`the ${name} holds </script and would end its script element`);

@@ -1,8 +1,12 @@
 // The two pictures, as ECharts options: the 1D sweep and the 2D grid, the
-// same figures as boxwave-plot's (plot/boxwave_plot/figures.py).
+// same figures as boxwave-plot's (plot/boxwave_plot/figures.py).  Each is
+// laid out for the width it is drawn at: side by side where there is room,
+// one above the other on a narrow screen.
 "use strict";
 
 const CENTRE_NODE = 10;  // x = 0.5 in the 1D sweep
+const FIRST_END = 0.05;  // t/T of the first and last runs of a sweep
+const LAST_END = 1.05;
 // matplotlib's viridis and RdBu (reversed), sampled evenly.
 const VIRIDIS = ["#440154", "#482878", "#3e4989", "#31688e", "#26828e",
                  "#1f9e89", "#35b779", "#6ece58", "#b5de2b", "#fde725"];
@@ -10,11 +14,53 @@ const RED_BLUE = ["#053061", "#2166ac", "#4393c3", "#92c5de", "#d1e5f0", "#f7f7f
                   "#fddbc7", "#f4a582", "#d6604d", "#b2182b", "#67001f"];
 // A density axis goes logarithmic when its largest value is more than a
 // decade above the median, as in boxwave-plot.  A logarithmic axis has no 0:
-// there the walls' density 0 is left out of the line.
+// there the walls' density 0 is left out of the line, and the chart says so.
 const LOG_AXIS_SPAN = 10;
+// Below this width the two parts of a figure go one above the other.
+const NARROW = 600;
+// The records' 32-bit reals carry 7 significant digits.
+const FILE_DIGITS = 7;
+
+const INK = {light: {text: "#222", muted: "#555", alert: "#b2182b"},
+             dark: {text: "#ddd", muted: "#aaa", alert: "#f4a582"}};
 
 const finite = (value) => (value !== null && Number.isFinite(value) ? value : null);
-const number = (value) => (value === null ? "none" : String(value));
+
+// Numbers as a person writes them: a minus sign, and a power of ten in
+// place of "e".
+const SUPERSCRIPT = {"-": "⁻", "+": "", 0: "⁰", 1: "¹", 2: "²", 3: "³", 4: "⁴",
+                     5: "⁵", 6: "⁶", 7: "⁷", 8: "⁸", 9: "⁹"};
+function printed(text) {
+  return text.replace(/e([+-]?\d+)$/i, (whole, power) =>
+    `×10${[...power].map((c) => SUPERSCRIPT[c]).join("")}`).replace(/-/g, "−");
+}
+
+// A value read from a file, with the digits the file holds.
+function heldText(value) {
+  return value === null ? "none" : printed(String(value));
+}
+
+// A value worked out from the records: no more digits than they hold, at
+// about 1e-7 of the values it came from.
+function derivedText(value) {
+  if (value === null) return "none";
+  if (value === 0 || !Number.isFinite(value)) return printed(String(value));
+  const digits = Math.max(1, Math.min(FILE_DIGITS, FILE_DIGITS + 1 + Math.floor(Math.log10(Math.abs(value)))));
+  return printed(String(Number(value.toPrecision(digits))));
+}
+
+// The labels of a colour scale from low to high: enough digits for its two
+// ends to differ in print, and a power of ten where the values are tiny or huge.
+function scaleText(low, high) {
+  const size = Math.max(Math.abs(low), Math.abs(high));
+  const span = high - low;
+  if (size !== 0 && (size < 1e-3 || size >= 1e5)) {
+    const digits = Math.min(6, Math.max(1, Math.ceil(Math.log10(size / span)) + 1));
+    return (value) => (value === 0 ? "0" : printed(value.toExponential(digits)));
+  }
+  const decimals = Math.min(12, Math.max(2, Math.ceil(-Math.log10(span)) + 2));
+  return (value) => printed(value.toFixed(decimals));
+}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -28,19 +74,35 @@ function densityAxis(values, gridIndex, name) {
   const axis = {type: log ? "log" : "value", gridIndex, name, nameLocation: "middle",
                 nameGap: 44, splitLine: {lineStyle: {opacity: 0.3}}};
   if (!log) axis.min = 0;
-  return {axis, shown: (v) => (v === null || !Number.isFinite(v) || (log && v <= 0) ? null : v)};
+  const leftOut = log ? values.filter((v) => v !== null && Number.isFinite(v) && v <= 0).length : 0;
+  return {axis, leftOut, shown: (v) => (v === null || !Number.isFinite(v) || (log && v <= 0) ? null : v)};
 }
 
-function sweepOption(sweep) {
+// The colour of a run by its end time, so that a run cut short keeps the
+// colours its runs have in a whole sweep.
+function endTimeColour(t) {
+  if (!Number.isFinite(t)) return "#888";
+  const share = Math.min(1, Math.max(0, (t - FIRST_END) / (LAST_END - FIRST_END)));
+  return VIRIDIS[Math.round(share * (VIRIDIS.length - 1))];
+}
+
+const timeLabel = (t) => (Number.isNaN(t) ? "NaN" : t.toFixed(2));
+
+// The end times of the runs in a sweep, first to last.
+function endTimesText(times) {
+  if (times.length < 2) return times.length ? `t = ${timeLabel(times[0])} T` : "no runs";
+  return `t = ${timeLabel(times[0])} T to ${timeLabel(times[times.length - 1])} T`;
+}
+
+// {option, height, text}: the 1D sweep at width pixels; text says what it shows.
+function sweepOption(sweep, width, ink) {
   const runs = sweep.times.length;
-  const all = sweep.density.flat();
-  const profiles = densityAxis(all, 0, "|ψ|²");
+  const profiles = densityAxis(sweep.density.flat(), 0, "|ψ|²");
   const centreValues = sweep.density.map((run) => run[CENTRE_NODE]);
   const centre = densityAxis(centreValues, 1, "|ψ(0.5)|²");
-  const label = (t) => (Number.isNaN(t) ? "NaN" : t.toFixed(2));
   const series = sweep.times.map((t, run) => ({
-    type: "line", name: label(t), xAxisIndex: 0, yAxisIndex: 0, symbolSize: 4,
-    color: VIRIDIS[Math.round((run / Math.max(runs - 1, 1)) * (VIRIDIS.length - 1))],
+    type: "line", name: timeLabel(t), xAxisIndex: 0, yAxisIndex: 0, symbolSize: 4,
+    color: endTimeColour(t),
     data: sweep.x.map((x, node) => [x, profiles.shown(sweep.density[run][node]),
                                     sweep.density[run][node]])
       .filter((point) => point[2] !== null),
@@ -50,31 +112,66 @@ function sweepOption(sweep) {
     data: sweep.times.map((t, run) => [t, centre.shown(centreValues[run]), centreValues[run]])
       .filter((point) => point[2] !== null),
   });
-  return {
+  // The legend's entries are some 64 pixels wide and wrap on a narrow chart.
+  const rows = Math.ceil((runs * 64) / Math.max(width - 16, 64));
+  const top = 10 + rows * 20 + 8;
+  const narrow = width < NARROW;
+  const atWalls = sweep.density.flat().filter((v, k) => (k % NODES_1D === 0 || k % NODES_1D === NODES_1D - 1) &&
+                                                     v !== null && v <= 0).length;
+  const zeroNote = (axis, name, walls) => (axis.leftOut ? `log axis: the ${axis.leftOut} values ` +
+    `${name} = 0${walls === axis.leftOut ? " (the walls)" : ""} are not drawn` : "");
+  const profilesNote = zeroNote(profiles, "|ψ|²", atWalls);
+  const centreNote = zeroNote(centre, "|ψ(0.5)|²", 0);
+  const titleStyle = {fontSize: 13, color: ink.text};
+  const noteStyle = {fontSize: 11, color: ink.muted};
+  let grids;
+  let titles;
+  let height;
+  if (narrow) {
+    const first = {top: top + 48, height: 250};
+    const second = {top: first.top + first.height + 92, height: 190};
+    grids = [{left: 60, right: 16, ...first}, {left: 60, right: 16, ...second}];
+    titles = [{text: "density at the end of each run", subtext: profilesNote, left: "center",
+               top: first.top - 44},
+              {text: "density at x = 0.5", subtext: centreNote, left: "center", top: second.top - 44}];
+    height = second.top + second.height + 44;
+  } else {
+    grids = [{left: 64, width: "46%", top: top + 48, bottom: 50},
+             {left: "69%", right: 16, top: top + 48, bottom: 50}];
+    titles = [{text: "density at the end of each run", subtext: profilesNote, left: "29%",
+               top: top, textAlign: "center"},
+              {text: "density at x = 0.5", subtext: centreNote, left: "83%", top: top,
+               textAlign: "center"}];
+    height = Math.max(460, top + 400);
+  }
+  titles.forEach((title) => Object.assign(title, {textStyle: titleStyle, subtextStyle: noteStyle,
+                                                  itemGap: 4}));
+  const text = `Density |ψ|² against x at the end of ${runs} runs (${endTimesText(sweep.times)}), ` +
+               "and the density " +
+               `at x = 0.5 against t/T. ${[profilesNote, centreNote].filter(Boolean).join(". ")}`;
+  const option = {
     animation: false,
-    title: [
-      {text: "density at the end of each run", left: "29%", top: 34, textAlign: "center",
-       textStyle: {fontSize: 13}},
-      {text: "density at x = 0.5", left: "83%", top: 34, textAlign: "center", textStyle: {fontSize: 13}},
-    ],
-    legend: {data: series.slice(0, runs).map((s) => s.name), top: 0, left: 8, right: 8,
-             itemWidth: 14, itemHeight: 8, textStyle: {fontSize: 10},
+    backgroundColor: "transparent",
+    title: titles,
+    legend: {data: series.slice(0, runs).map((s) => s.name), top: 10, left: 8, right: 8,
+             itemWidth: 14, itemHeight: 8, textStyle: {fontSize: 10, color: ink.text},
              formatter: (name) => `${name} T`},
     tooltip: {trigger: "item", formatter: (p) => (p.seriesName === "x = 0.5"
-      ? `t/T = ${p.data[0]}<br>|ψ(0.5)|² = ${number(p.data[2])}`
-      : `t/T = ${p.seriesName}<br>x = ${p.data[0]}<br>|ψ|² = ${number(p.data[2])}`)},
-    grid: [{left: 64, width: "46%", top: 64, bottom: 50}, {left: "69%", right: 16, top: 64, bottom: 50}],
+      ? `t/T = ${heldText(p.data[0])}<br>|ψ(0.5)|² = ${heldText(p.data[2])}`
+      : `t/T = ${p.seriesName}<br>x = ${heldText(p.data[0])}<br>|ψ|² = ${heldText(p.data[2])}`)},
+    grid: grids,
     xAxis: [{type: "value", gridIndex: 0, min: 0, max: 1, name: "x", nameLocation: "middle", nameGap: 26},
             {type: "value", gridIndex: 1, min: 0, max: 1.2, name: "t/T", nameLocation: "middle",
              nameGap: 26}],
     yAxis: [profiles.axis, centre.axis],
     series,
   };
+  return {option, height, text: text.trim()};
 }
 
 function finiteRange(values) {
   const present = values.filter((v) => v !== null && Number.isFinite(v));
-  return present.length ? [Math.min(...present), Math.max(...present)] : [0, 0];
+  return present.length ? [Math.min(...present), Math.max(...present)] : null;
 }
 
 function shapeText(n) {
@@ -83,48 +180,89 @@ function shapeText(n) {
 
 const NODE_NAMES = Array.from({length: 11}, (_, k) => String(k / 10));
 
-// Decimals enough for the two ends of a colour scale to differ in print:
-// the relative difference spans a few parts in ten thousand or less.
-function decimals(low, high) {
-  return Math.min(10, Math.max(2, Math.ceil(-Math.log10(high - low)) + 2));
-}
-
-// One square map of the 11 × 11 nodes, its left edge at left (pixels), and
-// its colour scale below it.
-const MAP_SIZE = 250;
-function heatMap(index, values, name, colours, limits, left) {
-  let [low, high] = limits;
-  if (low === high) [low, high] = [low - 1, high + 1];
+// One square map of the 11 × 11 nodes, its top left corner at box (pixels),
+// and its colour scale from limits[0] to limits[1] below it.  A map without
+// a range of values (limits null or equal) has no scale: the line in its
+// place says what its values are.
+function heatMap(index, values, name, colours, box, ink, limits) {
+  const {left, top, size} = box;
+  const spread = limits !== null && limits[0] !== limits[1];
+  const [low, high] = spread ? limits : [-1, 1];
+  // The labels of the scale's ends stand centred on them, above or below the
+  // bar as ECharts finds room; the scale's name goes below them both.
+  const length = Math.min(size - 60, box.room - left - 130);
+  const visualMap = {type: "continuous", seriesIndex: index, min: low, max: high, calculable: true,
+                     inRange: {color: spread ? colours : [colours[colours.length >> 1]]},
+                     orient: "horizontal", left: left + 30, top: top + size + 48, itemHeight: length,
+                     itemWidth: 12, formatter: scaleText(low, high), show: spread,
+                     textStyle: {color: ink.text}};
+  let label = name;
+  if (!spread) {
+    label = limits === null ? `${name}: no finite values`
+                            : `${name}: every finite value is ${heldText(limits[0])}`;
+  }
+  const note = {text: label, left: left + 30, top: top + size + (spread ? 88 : 48),
+                textStyle: {fontSize: 12, fontWeight: "normal", color: spread ? ink.text : ink.muted}};
   return {
-    grid: {left, width: MAP_SIZE, top: 72, height: MAP_SIZE},
+    grid: {left, width: size, top, height: size},
     xAxis: {type: "category", gridIndex: index, data: NODE_NAMES, name: "x", nameLocation: "middle",
             nameGap: 24},
     yAxis: {type: "category", gridIndex: index, data: NODE_NAMES, name: "y", nameLocation: "middle",
-            nameGap: 30},
-    visualMap: {type: "continuous", seriesIndex: index, min: low, max: high, calculable: true,
-                inRange: {color: colours}, orient: "horizontal", left: left, top: 400,
-                itemHeight: MAP_SIZE - 70, itemWidth: 12, precision: decimals(low, high),
-                text: ["", name]},
+            nameGap: 38},
+    visualMap, note,
     series: {type: "heatmap", name, xAxisIndex: index, yAxisIndex: index,
              data: values.filter((cell) => cell[2] !== null)},
   };
 }
 
-// {option, notes}: the picture of a grid and the level it is compared with.
-function gridOption(grid, level) {
+// Why no reference is drawn, in the place of the second map.
+function noReferenceText(level, reading) {
+  if (level.why === "not every node is in the file") {
+    const first = `(${Math.floor(reading.records / NODES_2D)}, ${reading.records % NODES_2D})`;
+    return `No reference drawn:\nnot every node is in the file:\n` +
+           `the ${reading.full - reading.records} nodes from ${first} to (10, 10)\n` +
+           `are missing (${reading.records} of ${reading.full} records:\n` +
+           "the run was cut short), so no level is sought.";
+  }
+  if (level.why === "no single mode makes up Re ψ") {
+    return "No reference drawn:\nno single mode sin(nπx)·sin(nπy),\nn = 1, …, 9, makes up Re ψ.";
+  }
+  return "No reference drawn:\nno mode sin(nπx)·sin(nπy), n = 1, …, 9,\nfits the records.\n\n" +
+         "Levels 0, 10, 20, … leave only NaN\nor rounding noise on these nodes.";
+}
+
+// {option, height, text}: the grid and the level it is compared with, at
+// width pixels; text says what it shows.
+function gridOption(grid, level, width, ink) {
   const cells = [];
   grid.rePsi.forEach((row, i) => row.forEach((value, j) => cells.push([i, j, finite(value)])));
-  const [low, high] = finiteRange(cells.map((cell) => cell[2]));
-  const limit = Math.max(Math.abs(low), Math.abs(high));
-  const parts = [heatMap(0, cells, "Re ψ", RED_BLUE, [-limit, limit], 70)];
-  const titles = [{text: "Re ψ after one period", left: 70 + MAP_SIZE / 2, top: 30, textAlign: "center",
-                   textStyle: {fontSize: 13}}];
+  const range = finiteRange(cells.map((cell) => cell[2]));
+  const narrow = width < NARROW;
+  const size = narrow ? Math.min(250, width - 100) : Math.min(250, Math.floor((width - 190) / 2));
+  // The title of the second map takes two lines where one would run off the chart.
+  const broken = width < 760;
+  // Room above each map for its title of up to four lines, below it for its scale.
+  const above = broken ? 84 : 70;
+  const below = 112;
+  const first = {left: 70, top: above, size, room: narrow ? width : 70 + size + 90};
+  const second = narrow ? {left: 70, top: above + size + below + above, size, room: width}
+                        : {left: 70 + size + 90, top: above, size, room: width};
+  const height = Math.max(narrow ? 0 : 460, second.top + size + below + 8);
+  // Re ψ on a diverging scale centred on 0 (levels above 1 have negative lobes).
+  const limit = range === null ? 0 : Math.max(Math.abs(range[0]), Math.abs(range[1]));
+  const parts = [heatMap(0, cells, "Re ψ", RED_BLUE, first, ink,
+                         range === null ? null : [-limit, limit])];
+  const titleStyle = {fontSize: 13, lineHeight: 17, color: ink.text};
+  const titles = [{text: "Re ψ after one period", left: first.left + size / 2, top: first.top - above + 10,
+                   textAlign: "center", textStyle: titleStyle}];
   const graphic = [];
+  let text = `Colour map of Re ψ after one period at the 11 × 11 nodes` +
+             (range === null ? ", with no finite values. " : `, from ${heldText(range[0])} to ${heldText(range[1])}. `);
   if (level.n === null) {
-    graphic.push({type: "text", left: 430, top: "middle", style: {
-      text: "No reference drawn:\nno mode sin(nπx)·sin(nπy), n = 1, …, 9,\nfits the records.\n\n" +
-            "Levels 0, 10, 20, … leave only NaN\nor rounding noise on these nodes.",
-      fontSize: 13, lineHeight: 18}});
+    const why = noReferenceText(level, grid.reading);
+    graphic.push({type: "text", left: narrow ? 16 : second.left - 30, top: second.top + 20, style: {
+      text: why, fontSize: 13, lineHeight: 18, fill: ink.text}});
+    text += why.replace(/\n+/g, " ");
   } else {
     const reference = mode(level.n);
     const relative = cells.map(([i, j, value]) => {
@@ -137,20 +275,25 @@ function gridOption(grid, level) {
     const meanText = present.length
       ? `mean ${mean.toPrecision(4)}: Re ψ ≈ ${(1 + mean).toPrecision(4)} × ref`.replace(/-/g, "−")
       : "no finite values";
-    parts.push(heatMap(1, relative, "Re ψ / ref − 1", VIRIDIS,
-                       finiteRange(relative.map((cell) => cell[2])), 450));
-    titles.push({text: `relative difference from ref = ${shapeText(level.n)}`,
-                 subtext: `${meanText} (blank where ref = 0)`, left: 450 + MAP_SIZE / 2, top: 30,
-                 textAlign: "center", textStyle: {fontSize: 13}});
+    parts.push(heatMap(1, relative, "Re ψ / ref − 1", VIRIDIS, second, ink,
+                       finiteRange(relative.map((cell) => cell[2]))));
+    titles.push({text: `relative difference from${broken ? "\n" : " "}ref = ${shapeText(level.n)}`,
+                 subtext: `${meanText}\n(blank where ref = 0)`, left: second.left + size / 2,
+                 top: second.top - above + 10, textAlign: "center", itemGap: 4, textStyle: titleStyle,
+                 subtextStyle: {color: ink.muted, fontSize: 12, lineHeight: 15}});
+    text += `Colour map of its relative difference from ref = ${shapeText(level.n)}: ${meanText}.`;
   }
+  parts.forEach((part) => titles.push(part.note));
   const pick = (key) => parts.map((part) => part[key]);
-  return {
+  const option = {
     animation: false,
+    backgroundColor: "transparent",
     title: titles,
     graphic,
-    tooltip: {trigger: "item", formatter: (p) =>
-      `x = ${p.data[0] / 10}, y = ${p.data[1] / 10}<br>${p.seriesName} = ${p.data[2]}`},
+    tooltip: {trigger: "item", formatter: (p) => `x = ${p.data[0] / 10}, y = ${p.data[1] / 10}<br>` +
+      `${p.seriesName} = ${p.seriesIndex === 0 ? heldText(p.data[2]) : derivedText(p.data[2])}`},
     grid: pick("grid"), xAxis: pick("xAxis"), yAxis: pick("yAxis"),
     visualMap: pick("visualMap"), series: pick("series"),
   };
+  return {option, height, text: text.trim()};
 }

@@ -1,8 +1,14 @@
 // The page: the files chosen or dropped, each read here and drawn in a panel
 // of its own, side by side.  Nothing is sent anywhere.
+//
+// showResult(name, bytes) is the one way in: a chosen file, a dropped one
+// and any result made in the page itself are drawn through it.
 "use strict";
 
-const CHART_SIZE = {width: 800, height: 460};
+const DARK = window.matchMedia("(prefers-color-scheme: dark)");
+const SAVED_PIXEL_RATIO = 2;
+const CAPTION = {font: "13px system-ui, sans-serif", heading: "600 15px system-ui, sans-serif",
+                 lineHeight: 19, margin: 12};
 
 function element(tag, className, text) {
   const made = document.createElement(tag);
@@ -16,90 +22,295 @@ function leftOutNote(values) {
   return count ? `${count} values are NaN or infinite and are left out` : "";
 }
 
-function savePng(chart, name) {
-  const link = element("a");
-  link.href = chart.getDataURL({type: "png", pixelRatio: 2, backgroundColor: "#fff"});
-  link.download = name.replace(/\.[^.]*$/, "") + ".png";
-  link.click();
-}
-
-function draw(panel, result, name) {
+// What a file was found to be: {what} for the heading, {lines} of
+// [class, text] for the panel and the saved picture, and the figure for a width.
+function findings(result) {
   const lines = [["kind", summary(result.reading)]];
-  let option;
+  let what;
+  let figure;
   let values;
   if (result.rePsi) {
     const level = findLevel(result.rePsi);
     lines.push(["level", levelSummary(level)]);
     if (level.n !== null) lines.push(["alike", alikeText(level)]);
-    option = gridOption(result, level);
+    what = level.n === null ? "2D grid, no level found" : `2D grid, level ${level.n}`;
+    figure = (width, ink) => gridOption(result, level, width, ink);
     values = result.rePsi.flat();
   } else {
-    option = sweepOption(result);
+    lines.push(["about", "runs from the uniform start ψ = 1 to t = 0.05 T, 0.15 T, …, 1.05 T; " +
+                         "T: the period of the level"]);
+    what = `1D sweep, ${endTimesText(result.times)}`;
+    figure = (width, ink) => sweepOption(result, width, ink);
     values = result.density.flat();
   }
+  if (result.reading.records < result.reading.full) what += ", cut short";
   result.reading.notes.forEach((note) => lines.push(["note", note]));
   const leftOut = leftOutNote(values);
   if (leftOut) lines.push(["left-out", leftOut]);
-  lines.forEach(([className, text]) => panel.append(element("p", className, text)));
-  const canvas = element("div", "chart");
-  panel.append(canvas);
-  const chart = echarts.init(canvas, null, {renderer: "canvas", ...CHART_SIZE});
-  if (result.reading.records < result.reading.full) {
-    // In the picture too, as a saved PNG goes without the page's text.
-    option.title.push({text: summary(result.reading), right: 4, bottom: 0,
-                       textStyle: {fontSize: 11, fontWeight: "normal", color: "#b2182b"}});
+  return {what, lines, figure};
+}
+
+// The figure for a width, with the cut-short line in the picture itself.
+function figureAt(found, reading, width, ink) {
+  const drawn = found.figure(width, ink);
+  if (reading.records < reading.full) {
+    drawn.option.title.push({text: summary(reading), right: 4, bottom: 0,
+                             textStyle: {fontSize: 11, fontWeight: "normal", color: ink.alert}});
   }
-  chart.setOption(option);
+  return drawn;
+}
+
+// ---- Saving a panel as a PNG that stands alone: its heading and findings
+// above the chart, and the same text in the file as a description.
+
+const CRC_TABLE = Array.from({length: 256}, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// The PNG with an iTXt chunk (UTF-8 text) for each [keyword, text] after its
+// header chunk, which is always the first and 25 bytes long from offset 8.
+function withText(png, entries) {
+  const encoder = new TextEncoder();
+  const chunks = entries.map(([keyword, text]) => {
+    const data = [...encoder.encode(keyword), 0, 0, 0, 0, 0, ...encoder.encode(text)];
+    const body = new Uint8Array([..."iTXt"].map((c) => c.charCodeAt(0)).concat(data));
+    const chunk = new Uint8Array(body.length + 8);
+    const view = new DataView(chunk.buffer);
+    view.setUint32(0, data.length);
+    chunk.set(body, 4);
+    view.setUint32(body.length + 4, crc32(body));
+    return chunk;
+  });
+  const headerEnd = 8 + 25;
+  const parts = [png.subarray(0, headerEnd), ...chunks, png.subarray(headerEnd)];
+  const joined = new Uint8Array(parts.reduce((total, part) => total + part.length, 0));
+  parts.reduce((at, part) => { joined.set(part, at); return at + part.length; }, 0);
+  return joined;
+}
+
+function wrapped(context, text, width) {
+  const lines = [];
+  let line = "";
+  for (const word of text.split(" ")) {
+    const longer = line ? `${line} ${word}` : word;
+    if (line && context.measureText(longer).width > width) {
+      lines.push(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  return lines.concat(line);
+}
+
+// The chart drawn afresh in the light colours, with the caption above it.
+function pictureCanvas(drawn, width, caption) {
+  const holder = element("div");
+  const chart = echarts.init(holder, null, {renderer: "canvas", width, height: drawn.height});
+  chart.setOption(drawn.option);
+  const plot = chart.renderToCanvas({pixelRatio: SAVED_PIXEL_RATIO, backgroundColor: "#fff"});
+  chart.dispose();
+  const canvas = document.createElement("canvas");
+  const context = canvas.getContext("2d");
+  const textWidth = width - 2 * CAPTION.margin;
+  context.font = CAPTION.font;
+  const rows = caption.flatMap(([className, text], index) =>
+    wrapped(context, text, textWidth).map((row) => [index === 0 ? "heading" : className, row]));
+  const captionHeight = CAPTION.margin + rows.length * CAPTION.lineHeight;
+  canvas.width = plot.width;
+  canvas.height = plot.height + captionHeight * SAVED_PIXEL_RATIO;
+  context.fillStyle = "#fff";
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  context.scale(SAVED_PIXEL_RATIO, SAVED_PIXEL_RATIO);
+  context.textBaseline = "top";
+  rows.forEach(([className, row], index) => {
+    context.font = className === "heading" ? CAPTION.heading : CAPTION.font;
+    context.fillStyle = className === "note" || className === "left-out" ? "#b2182b" : "#222";
+    context.fillText(row, CAPTION.margin, CAPTION.margin + index * CAPTION.lineHeight);
+  });
+  context.setTransform(1, 0, 0, 1, 0, 0);
+  context.drawImage(plot, 0, captionHeight * SAVED_PIXEL_RATIO);
+  return canvas;
+}
+
+function savePicture(panel, drawn, width) {
+  const caption = panel.caption();
+  const canvas = pictureCanvas(drawn, width, caption);
+  const png = Uint8Array.from(atob(canvas.toDataURL("image/png").split(",")[1]), (c) => c.charCodeAt(0));
+  const described = withText(png, [["Title", caption[0][1]],
+                                   ["Description", caption.slice(1).map(([, text]) => text).join("\n")]]);
+  let binary = "";
+  described.forEach((b) => { binary += String.fromCharCode(b); });
+  const link = element("a");
+  link.href = `data:image/png;base64,${btoa(binary)}`;
+  link.download = panel.dataset.name.replace(/\.[^.]*$/, "") + ".png";
+  link.click();
+}
+
+// ---- Panels
+
+const resizing = new ResizeObserver((entries) => {
+  entries.forEach((entry) => entry.target.redraw?.());
+});
+
+function updateEmpty() {
+  const empty = !document.querySelector("#results .result");
+  document.body.classList.toggle("empty", empty);
+}
+
+function removePanel(panel) {
+  const canvas = panel.querySelector(".chart");
+  if (canvas) {
+    resizing.unobserve(canvas);
+    DARK.removeEventListener("change", canvas.redraw);
+    echarts.dispose(canvas);
+  }
+  panel.remove();
+  updateEmpty();
+}
+
+// A panel headed by the file's name, in the order the files came.
+function addPanel(name) {
+  const panel = element("section", "result");
+  panel.dataset.name = name;
+  const heading = element("header", "heading");
+  const title = element("h2");
+  title.append(element("span", "name", name), element("span", "what"));
+  panel.what = (text) => {
+    title.querySelector(".what").before(" · ");
+    title.querySelector(".what").textContent = text;
+  };
+  const remove = element("button", "remove", "×");
+  remove.type = "button";
+  remove.title = `Remove ${name}`;
+  remove.setAttribute("aria-label", `Remove the panel of ${name}`);
+  remove.addEventListener("click", () => removePanel(panel));
+  heading.append(title, remove);
+  panel.append(heading);
+  panel.setAttribute("aria-label", name);
+  document.getElementById("results").append(panel);
+  updateEmpty();
+  return panel;
+}
+
+function draw(panel, result) {
+  const found = findings(result);
+  panel.what(found.what);
+  found.lines.forEach(([className, text]) => panel.append(element("p", className, text)));
+  panel.caption = () => [["heading", `${panel.dataset.name}: ${found.what}`], ...found.lines];
+  const canvas = element("div", "chart");
+  canvas.setAttribute("role", "img");
+  panel.append(canvas);
+  let chart = null;
+  let drawnWidth = 0;
+  let dark = null;
+  canvas.redraw = () => {
+    const width = Math.floor(canvas.clientWidth);
+    if (!width || (width === drawnWidth && dark === DARK.matches)) return;
+    if (chart && dark !== DARK.matches) {
+      chart.dispose();
+      chart = null;
+    }
+    dark = DARK.matches;
+    drawnWidth = width;
+    const drawn = figureAt(found, result.reading, width, dark ? INK.dark : INK.light);
+    canvas.style.height = `${drawn.height}px`;
+    canvas.setAttribute("aria-label", drawn.text);
+    chart ??= echarts.init(canvas, dark ? "dark" : null, {renderer: "canvas"});
+    chart.resize({width, height: drawn.height});
+    chart.setOption(drawn.option, true);
+  };
+  canvas.redraw();
+  resizing.observe(canvas);
+  DARK.addEventListener("change", canvas.redraw);
   const save = element("button", "save", "Save as PNG");
-  save.addEventListener("click", () => savePng(chart, name));
+  save.type = "button";
+  save.addEventListener("click", () => {
+    const width = drawnWidth || 800;
+    savePicture(panel, figureAt(found, result.reading, width, INK.light), width);
+  });
   panel.append(save);
 }
 
-async function show(file, panel) {
-  try {
-    // A file far too large is refused before it is read.
-    if (file.size > READ_LIMIT) throw new ResultFileError(TOO_LARGE);
-    draw(panel, parseResult(new Uint8Array(await file.arrayBuffer())), file.name);
-  } catch (error) {
-    const text = error instanceof ResultFileError ? error.message
-                                                  : `cannot draw it: ${error.message || error}`;
-    panel.append(element("p", "error", text));
-    panel.classList.add("refused");
-  }
-  panel.dataset.state = "done";
+function refuse(panel, error) {
+  const text = error instanceof ResultFileError ? error.message
+                                                : `cannot draw it: ${error.message || error}`;
+  panel.what("not drawn");
+  panel.append(element("p", "error", text));
+  panel.classList.add("refused");
 }
 
-function showAll(files) {
-  const results = document.getElementById("results");
+// Draws the bytes of a result file (a Uint8Array, or a promise of one) in a
+// new panel headed by name; returns the panel, whose data-state turns
+// "done" once it is drawn or refused.
+function showResult(name, bytes) {
+  const panel = addPanel(name);
+  Promise.resolve(bytes)
+    .then((data) => draw(panel, parseResult(data)))
+    .catch((error) => refuse(panel, error))
+    .finally(() => { panel.dataset.state = "done"; });
+  return panel;
+}
+
+function showFiles(files) {
   for (const file of files) {
-    const panel = element("section", "result");
-    panel.append(element("h2", "name", file.name));
-    results.append(panel);
-    show(file, panel);
+    // A file far too large is refused before it is read.
+    showResult(file.name, file.size > READ_LIMIT
+      ? Promise.reject(new ResultFileError(TOO_LARGE))
+      : file.arrayBuffer().then((buffer) => new Uint8Array(buffer)));
   }
+}
+
+// A file held anywhere over the window can be dropped: the page outlines the
+// whole window meanwhile, and the browser never opens the file in its place.
+function takeDrops() {
+  let held = 0;
+  const holding = (on) => document.body.classList.toggle("dragging", on);
+  const carriesFiles = (event) => [...(event.dataTransfer?.types || [])].includes("Files");
+  document.addEventListener("dragenter", (event) => {
+    if (!carriesFiles(event)) return;
+    held++;
+    holding(true);
+  });
+  document.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = carriesFiles(event) ? "copy" : "none";
+  });
+  document.addEventListener("dragleave", (event) => {
+    if (!carriesFiles(event)) return;
+    held = Math.max(0, held - 1);
+    if (!held || event.relatedTarget === null) {
+      held = 0;
+      holding(false);
+    }
+  });
+  document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    held = 0;
+    holding(false);
+    if (event.dataTransfer) showFiles(event.dataTransfer.files);
+  });
 }
 
 function start() {
   const input = document.getElementById("files");
   input.addEventListener("change", () => {
-    showAll(input.files);
+    showFiles(input.files);
     input.value = "";
   });
   document.getElementById("clear").addEventListener("click", () => {
-    document.querySelectorAll("#results .chart").forEach((chart) => echarts.dispose(chart));
-    document.getElementById("results").replaceChildren();
+    document.querySelectorAll("#results .result").forEach(removePanel);
   });
-  const zone = document.body;
-  zone.addEventListener("dragover", (event) => {
-    event.preventDefault();
-    zone.classList.add("dragging");
-  });
-  zone.addEventListener("dragleave", () => zone.classList.remove("dragging"));
-  zone.addEventListener("drop", (event) => {
-    event.preventDefault();
-    zone.classList.remove("dragging");
-    showAll(event.dataTransfer.files);
-  });
+  takeDrops();
+  updateEmpty();
 }
 
 start();

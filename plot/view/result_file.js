@@ -3,7 +3,8 @@
 // (plot/boxwave_plot/result_file.py); plot/tests/cases.json holds both to them.
 //
 // Both programs write one record per line: fixed-width fields, no separator,
-// CR LF at the end.  The line width tells the two layouts apart:
+// CR LF at the end (a file whose every line ends with LF alone is read too,
+// with a note).  The line width tells the two layouts apart:
 //   63 characters: t/T (64-bit real), x (64-bit real), |psi|^2 (32-bit real)
 //   39 characters: i (32-bit integer), j (32-bit integer), Re psi (32-bit real)
 "use strict";
@@ -51,21 +52,65 @@ function quoted(text) {
   return text.includes("'") && !text.includes('"') ? `"${text}"` : `'${text.replace(/'/g, "\\'")}'`;
 }
 
+const BOM = [0xef, 0xbb, 0xbf];
+const LF_NOTE = "its lines end with LF alone, not with CR LF as the programs write them; " +
+                "read as the same records";
+
+// What a cut last line (one without its line end) is said to be; it is left out.
+function cutNote(cut, cutText, width, end) {
+  if (cutText.length < width) {
+    return `the last line is cut at ${cutText.length} of ${width} characters, without ${end}, ` +
+           "and is left out";
+  }
+  return cut.endsWith("\r") ? `the last line has all ${width} characters and a CR but no LF, ` +
+                               "and is left out"
+                             : `the last line has all ${width} characters but no ${end} at its end, ` +
+                               "and is left out";
+}
+
+// A file ends with its last record: empty lines after it are refused with
+// what to do about them.
+function trailingEmpty(lines, cut) {
+  let empty = 0;
+  while (empty < lines.length && lines[lines.length - 1 - empty] === "") empty++;
+  if (cut !== "" || empty === 0 || empty === lines.length) return;
+  const first = lines.length - empty + 1;
+  throw new ResultFileError(empty === 1
+    ? `not a result file: it ends with an empty line (line ${first}), which the programs ` +
+      "never write: delete that line"
+    : `not a result file: it ends with ${empty} empty lines (from line ${first}), which the ` +
+      "programs never write: delete them");
+}
+
+// The lines end with CR LF as written, or all with LF alone as an editor or a
+// checkout may leave them: the first line end says which, and every other
+// must be the same.
 function splitLines(bytes) {
   if (bytes.length === 0) throw new ResultFileError("the file is empty");
+  if (BOM.every((b, k) => bytes[k] === b)) {
+    throw new ResultFileError("not a result file: it begins with a byte-order mark, which the " +
+                              "programs never write: save it again as plain text without one");
+  }
   if (bytes.some((b) => b > 127)) {
     throw new ResultFileError("not a result file: it holds bytes that are not ASCII text");
   }
   const text = new TextDecoder("latin1").decode(bytes);  // ASCII, as checked
-  const lines = text.split("\r\n");
-  const cut = lines.pop();  // what follows the last CR LF: nothing in a whole file
+  const firstEnd = text.indexOf("\n");
+  const lfAlone = firstEnd >= 0 && text[firstEnd - 1] !== "\r";
+  const end = lfAlone ? "LF" : "CR LF";
+  const lines = text.split(lfAlone ? "\n" : "\r\n");
+  const cut = lines.pop();  // what follows the last line end: nothing in a whole file
   // A cut between the CR and the LF of the last line leaves its CR.
-  const cutText = cut.endsWith("\r") ? cut.slice(0, -1) : cut;
+  const cutText = !lfAlone && cut.endsWith("\r") ? cut.slice(0, -1) : cut;
   [...lines, cutText].forEach((line, index) => {
     if (/[\r\n]/.test(line)) {
-      throw new ResultFileError(`not a result file: line ${index + 1} does not end with CR LF`);
+      throw new ResultFileError(lfAlone
+        ? `not a result file: line ${index + 1} does not end with LF alone as line 1 does ` +
+          "(mixed line ends)"
+        : `not a result file: line ${index + 1} does not end with CR LF`);
     }
   });
+  trailingEmpty(lines, cut);
   const width = (lines.length ? lines[0] : cutText).length;
   if (!(width in LAYOUTS) && (lines.length || width > 63)) {
     throw new ResultFileError(`not a result file: line 1 is ${width} characters wide, ` +
@@ -73,7 +118,7 @@ function splitLines(bytes) {
   }
   if (!lines.length) {
     throw new ResultFileError(
-      `no whole record: the only line is cut at ${cutText.length} characters, without CR LF`);
+      `no whole record: the only line is cut at ${cutText.length} characters, without ${end}`);
   }
   lines.forEach((line, index) => {
     if (line.length !== width) {
@@ -81,14 +126,13 @@ function splitLines(bytes) {
                                 `characters wide where line 1 has ${width}`);
     }
   });
-  const notes = [];
+  const notes = lfAlone ? [LF_NOTE] : [];
   if (cut) {
     if (cutText.length > width) {
       throw new ResultFileError(`not a result file: line ${lines.length + 1} is ` +
                                 `${cutText.length} characters wide where line 1 has ${width}`);
     }
-    notes.push(`the last line is cut at ${cutText.length} of ${width} characters, ` +
-               "without CR LF, and is left out");
+    notes.push(cutNote(cut, cutText, width, end));
   }
   return {lines, width, notes};
 }

@@ -1,0 +1,15 @@
+// The page's own scripts as one text, each headed by its name, in the order
+// they run: the pure reading and level code first, the page last.
+import {readFileSync} from "node:fs";
+import {dirname, join} from "node:path";
+import {fileURLToPath} from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const PAGE_SCRIPTS = ["result_file.js", "level.js", "figures.js", "page.js"];
+
+// Line ends as the HTML parser leaves them in the page.
+export const readText = (...path) => readFileSync(join(...path), "utf8").replace(/\r\n?/g, "\n");
+
+export function joinScripts(names = PAGE_SCRIPTS) {
+  return names.map((name) => `// ${name}\n${readText(here, name)}`).join("\n");
+}
