@@ -23,4 +23,5 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_FLAGS_INIT
     "-msimd128 -fno-exceptions -fno-rtti -fno-threadsafe-statics -nostdinc++ -isystem /usr/lib/llvm-16/include/wasm32-wasi/c++/v1")
 set(CMAKE_C_FLAGS_INIT "-msimd128")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-L/usr/lib/llvm-16/lib/wasm32-wasi")
+# The compile flags above reach the link line too, where -nostdinc++ has no use.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-L/usr/lib/llvm-16/lib/wasm32-wasi -Wno-unused-command-line-argument")
