@@ -9,7 +9,8 @@
 // without their time steps (the time outside them), in turns with two
 // references: a small C program that does the same console and file work
 // (reference_c_program.c) and /bin/true.  Then the kernels alone, in this
-// process, on every instruction set the processor supports, and the record
+// process, on every instruction set the processor supports, beside the
+// WebAssembly module under node where the build makes it, and the record
 // cycles alone, in this process.
 //
 // Usage: program_bench [pairs]   (default 21)
@@ -261,6 +262,12 @@ int main(int argc, char** argv) {
   std::printf("\nKernels alone (1D: the 11 runs of level 1; 2D: the run of level 1):\n");
   time_kernels("1D sweep", boxwave_1d::vector_kernels(), time_sweep_1d);
   time_kernels("2D run", boxwave_2d::vector_kernels(), time_run_2d);
+#if defined(BOXWAVE_WASM_BENCH)
+  // The same levels in the viewer page's WebAssembly module, whole (records
+  // included), under node.
+  std::fflush(stdout);
+  if (std::system(BOXWAVE_WASM_BENCH) != 0) std::fprintf(stderr, "the WebAssembly module's bench failed\n");
+#endif
 
   std::printf("\nRecord cycles in this process (open by name and write, median of 7):\n");
   for (int records : {231, 121}) {

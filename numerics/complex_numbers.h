@@ -27,8 +27,10 @@ struct Complex64 {
 // not-a-number of an infinite dividend (inf * 0) tells formats apart: in
 // double it is the processor's default one, as the x87 unit's is on x86-64;
 // binary128 would give its software library's, which the processor never
-// produces and the kernels do not expect.
-#if defined(__aarch64__)
+// produces and the kernels do not expect.  WebAssembly is in the same case:
+// its long double is binary128 in software, and its double operations are
+// the engine's IEEE ones.
+#if defined(__aarch64__) || defined(__wasm__)
 using DivisionReal = double;
 #else
 using DivisionReal = long double;

@@ -44,6 +44,17 @@ struct Neon {
 };
 using VectorIsas = IsaList<Neon>;
 
+#elif defined(__wasm_simd128__)
+
+// WebAssembly's 128-bit SIMD: the module is built with it, and every engine
+// that runs the module has it.
+struct Simd128 {
+  static constexpr const char* name = "simd128";
+  static constexpr int lanes = 2;
+  static bool supported() { return true; }
+};
+using VectorIsas = IsaList<Simd128>;
+
 #else
 #error "no vector instruction set is known for this architecture"
 #endif

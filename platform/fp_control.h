@@ -31,7 +31,7 @@ class ExtendedPrecision {
   ExtendedPrecision& operator=(const ExtendedPrecision&) = delete;
 
  private:
-  std::uint16_t saved_;
+  [[maybe_unused]] std::uint16_t saved_;  // not needed where there is no wider unit
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "runtime/message_catalogue.h"
 #include "runtime/record_gate.h"
 #include "runtime/report_buffer.h"
+#include "runtime/report_line.h"
 #include "runtime/runtime.h"
 #include "runtime/traceback.h"
 
@@ -18,38 +19,6 @@ namespace runtime {
 namespace {
 
 constexpr std::size_t report_buffer_size = 16384;
-
-constexpr const char* severity_words[] = {nullptr, "info", "error", "severe"};
-
-void fill_template(ReportBuffer& out, const char* text, const ReportArgs& args) {
-  for (; *text != '\0'; ++text) {
-    if (*text != '%' || text[1] == '\0') {
-      out.append_char(*text);
-      continue;
-    }
-    switch (*++text) {
-      case 'u': out.append_decimal(args.unit); break;
-      case 'f': out.append(args.file_name); break;
-      case 'e': out.append(args.event_name); break;
-      case 'x': out.append_hex(args.exception_code & 0xFFFFu, 4); break;
-      case 'd': out.append_decimal(args.exception_code & 0xFFFFu); break;
-      default: out.append_char(*text); break;
-    }
-  }
-}
-
-void compose_line(ReportBuffer& out, ReportCode code, const ReportArgs& args) {
-  out.append(runtime_tag);
-  if (const char* word = severity_words[static_cast<int>(code.severity())]) {
-    out.append(": ");
-    out.append(word);
-  }
-  out.append(" (");
-  out.append_decimal(code.number());
-  out.append("): ");
-  fill_template(out, message_template(code), args);
-  out.append_char('\n');
-}
 
 void write_to_stderr(const ReportBuffer& text) {
   // A failure to write to standard error is ignored: the end follows anyway.
@@ -95,14 +64,14 @@ void write_report(ReportCode code, const ReportArgs& args) {
   const bool severe = code.severity() == Severity::severe;
   if (char* block = platform::obtain_block(report_buffer_size)) {
     ReportBuffer out(block, report_buffer_size);
-    compose_line(out, code, args);
+    compose_report_line(out, code, args);
     if (severe) write_traceback(out, args.fault_context);
     write_to_stderr(out);
     platform::release_block(block, report_buffer_size);
   } else {
     char line[512];
     ReportBuffer out(line, sizeof line);
-    compose_line(out, code, args);
+    compose_report_line(out, code, args);
     write_to_stderr(out);
   }
 }

@@ -7,6 +7,8 @@
 #   scripts/setup.sh aarch64    and the 64-bit ARM cross build and its test
 #                               under qemu
 #   scripts/setup.sh release    and the Windows installer of the release
+#   scripts/setup.sh wasm       and the WebAssembly module of the viewer page
+#                               (test and release include it)
 #
 # Several groups may be named at once.  Without root or sudo, or without
 # apt-get, it names the missing packages in one line and fails.
@@ -30,13 +32,25 @@ packages_of() {
                   libgmock-dev:arm64 libstdc++6:arm64 ;;
     # wixl makes the Windows installer (MSI), msitools' msibuild completes it.
     release) echo wixl msitools ;;
-    *)       echo "setup: unknown package group '$1' (groups: test, windows, aarch64, release)" >&2; return 1 ;;
+    # The WebAssembly module that the viewer page computes with, for the test
+    # command and the release, which build the page: clang 16 for wasm32,
+    # its linker, the C library and the C++ library for wasm32.  Not
+    # Debian's emscripten (3.1.6): its C++ library's std::to_chars has no
+    # overload with a precision, which the number layout uses.
+    wasm)    echo clang-16 lld-16 wasi-libc libc++-16-dev-wasm32 libc++abi-16-dev-wasm32 \
+                  libclang-rt-16-dev-wasm32 ;;
+    *)       echo "setup: unknown package group '$1' (groups: test, windows, aarch64, release, wasm)" >&2; return 1 ;;
   esac
 }
 
 packages=($(packages_of base))
 for group in "$@"; do
   packages+=($(packages_of "$group"))
+  # The test command and the release build the viewer page, and with it the
+  # WebAssembly module.
+  if [ "$group" = test ] || [ "$group" = release ]; then
+    packages+=($(packages_of wasm))
+  fi
 done
 # The viewer page, which the test command and the release build, needs node
 # and npm: Debian's, where the machine has none of its own (a node and npm

@@ -20,8 +20,10 @@
 #include "boxwave_2d/reference_step.h"
 #include "boxwave_2d/time_steps.h"
 #include "platform/fp_control.h"
-#include "tests/support/fp_upset.h"
 #include "tests/support/start_state_2d.h"
+#if !defined(__wasm__)
+#include "tests/support/fp_upset.h"
+#endif
 
 namespace {
 
@@ -277,6 +279,8 @@ TEST_F(KernelTest, OneDimensionalSweepOnAnyNumberOfThreadsMatchesTheReference) {
   }
 }
 
+// WebAssembly has neither threads nor rounding modes to upset.
+#if !defined(__wasm__)
 // A worker sets the program's floating-point environment itself: started
 // from a thread that rounds toward zero and flushes subnormals to zero, it
 // still computes the program's bits, while that thread's own share does not.
@@ -306,6 +310,7 @@ TEST_F(KernelTest, AWorkerComputesInTheProgramsEnvironmentWhateverItsCreatorsIs)
     }
   }
 }
+#endif
 
 // ---------------------------------------------------------------- 2D ----
 

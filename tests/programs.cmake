@@ -9,7 +9,7 @@ boxwave_test(kernel_test kernel_test.cpp LIBS boxwave_1d_split boxwave_2d_kernel
 # boxwave_1d where no thread can be started: the sweep stays on the program's
 # thread.
 add_executable(boxwave_1d_threadless ${PROJECT_SOURCE_DIR}/boxwave_1d/main.cpp
-  ${PROJECT_SOURCE_DIR}/boxwave_1d/boxwave_1d.cpp no_threads.cpp)
+  ${PROJECT_SOURCE_DIR}/boxwave_1d/boxwave_1d.cpp ${PROJECT_SOURCE_DIR}/boxwave_1d/level_records.cpp no_threads.cpp)
 target_link_libraries(boxwave_1d_threadless PRIVATE boxwave_1d_split boxwave_textio)
 target_link_options(boxwave_1d_threadless PRIVATE -Wl,--wrap=pthread_create)
 boxwave_program(boxwave_1d_threadless)

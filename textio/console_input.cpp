@@ -11,8 +11,6 @@ namespace textio {
 
 namespace {
 
-constexpr int input_unit = -4;
-
 struct InputUnit {
   runtime::FileUnit unit;
   LineFetcher lines;
@@ -22,7 +20,7 @@ constinit InputUnit input;
 
 InputUnit& input_unit_in_use() {
   if (!input.unit.open) {
-    set_up_console_unit(input.unit, input_unit, "CONIN$", platform::StdStream::input);
+    set_up_console_unit(input.unit, console_input_unit, console_input_file_name, platform::StdStream::input);
     input.lines.attach(input.unit.handle);
   }
   return input;

@@ -10,8 +10,6 @@
 namespace textio {
 namespace {
 
-inline constexpr std::size_t max_line = 80;
-
 struct ResultUnit {
   runtime::FileUnit unit;
   std::int64_t position = 0;  // the end of the written part of the file
@@ -174,27 +172,6 @@ void open_result_file(const char* name, const char* /*mode: always "Replace"*/) 
   runtime::end_record_write();
 }
 
-std::size_t layout_record(std::initializer_list<ResultValue> values, char* out, std::size_t room) {
-  // Counts on past `room`, so that the caller sees a record that did not fit.
-  std::size_t used = 0, line = 0;
-  auto put = [&](const char* text, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i, ++used)
-      if (used < room) out[used] = text[i];
-  };
-  for (const ResultValue& value : values) {
-    const std::size_t width = field_width(value.kind);
-    if (line > 0 && line + width > max_line) {
-      put("\r\n", 2);
-      line = 0;
-    }
-    char field[max_field_width];
-    put(field, format_field(value, field));
-    line += width;
-  }
-  put("\r\n", 2);
-  return used;
-}
-
 void write_result_record(std::initializer_list<ResultValue> values) {
   char record[512];
   const std::size_t length = layout_record(values, record, sizeof record);
@@ -226,6 +203,11 @@ void write_result_record(std::initializer_list<ResultValue> values) {
   }
   runtime::end_record_write();
   if (error != 0) fail(runtime::msg::write_error, error);
+}
+
+void record_to_result_file(std::initializer_list<ResultValue> values) {
+  open_result_file("Result.txt", "Replace");
+  write_result_record(values);
 }
 
 int close_unit(runtime::FileUnit& unit) {

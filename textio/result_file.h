@@ -6,6 +6,7 @@
 
 #include "runtime/unit_table.h"
 #include "textio/number_layout.h"
+#include "textio/record_layout.h"
 
 namespace textio {
 
@@ -15,10 +16,8 @@ void open_result_file(const char* name, const char* mode);
 void write_result_record(std::initializer_list<ResultValue> values);
 int close_unit(runtime::FileUnit& unit);
 
-// Pure: lays out the records of `values` as lines of at most 80 characters
-// of fields, each ended by CR LF, into `out`; returns the length, which is
-// more than `room` when the text did not fit (`out` then holds its start).
-std::size_t layout_record(std::initializer_list<ResultValue> values, char* out,
-                          std::size_t room);
+// One record of a program: Result.txt opened with "Replace", as before every
+// record, then the record written.
+void record_to_result_file(std::initializer_list<ResultValue> values);
 
 }  // namespace textio

@@ -1,0 +1,27 @@
+// Level 1 of each program in the WebAssembly module of the viewer page,
+// under node: from the call with the reply in the buffer to Result.txt's
+// bytes there, after one call that lets the engine compile the hot code.
+//   node wasm_bench.mjs boxwave.wasm
+import fs from 'node:fs';
+import process from 'node:process';
+
+const unused = () => 52;
+const { instance } = await WebAssembly.instantiate(fs.readFileSync(process.argv[2]), {
+  wasi_snapshot_preview1: { fd_write: unused, fd_seek: unused, fd_close: unused },
+});
+const exports = instance.exports;
+exports._initialize();
+const view = new Uint8Array(exports.memory.buffer, exports.boxwave_buffer(), exports.boxwave_buffer_size());
+
+for (const [program, what] of [[1, '1D level 1'], [2, '2D level 1']]) {
+  const times = [];
+  for (let r = 0; r < 8; ++r) {
+    view[0] = '1'.charCodeAt(0);
+    const start = process.hrtime.bigint();
+    if (exports.boxwave_compute(program, 1) !== 0) throw new Error(`${what} refused`);
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  const steady = times.slice(1).sort((a, b) => a - b);
+  console.log(`${what.padEnd(11)} simd128 ${steady[3].toFixed(2).padStart(7)} ms (median of 7, node ${process.version}; ` +
+              `first call ${times[0].toFixed(2)} ms)`);
+}

@@ -1,0 +1,132 @@
+// The programs' computation as a WebAssembly module for the viewer page: the
+// reply typed at "Energy level ?" goes through the programs' own reply
+// scanner, the level through their own computation, and the records through
+// their own layout, so the page gets the very bytes of Result.txt, or the
+// report line with which the program would refuse the reply.
+//
+// The module imports nothing and owns one exchange buffer; its memory never
+// grows, so a view of the buffer taken once stays valid.  Exports:
+//
+//   boxwave_buffer() -> i32         address of the exchange buffer
+//   boxwave_buffer_size() -> i32    its size in bytes (65536)
+//   boxwave_compute(program: i32, reply_length: i32) -> i32 status
+//       program 1 is boxwave_1d, 2 boxwave_2d.  The reply, as typed, without
+//       a line end, is in the first reply_length bytes of the buffer (at
+//       most the buffer's size); it is read as the line "reply" LF followed
+//       by the end of input.  The status:
+//         0    the buffer holds the bytes of Result.txt;
+//         > 0  the program refuses the reply: the status is its report's
+//              message number (24 end of input, 59 not a value, 64 cannot be
+//              converted, 180 boxwave_1d's level 0), and the buffer holds
+//              the report line without its line end, e.g.
+//              "boxwave: severe (59): the reply is not a value, unit -4, file CONIN$";
+//         -1   no such program, or a reply longer than the buffer: the
+//              buffer is left as it is and the output length is 0.
+//   boxwave_output_length() -> i32  the bytes that the last call left in the
+//                                   buffer
+//
+// A WASI reactor: _initialize() runs once before the first call.  One call
+// at a time; the computation runs on the caller's thread.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "boxwave_1d/level_records.h"
+#include "boxwave_2d/level_records.h"
+#include "runtime/report.h"
+#include "runtime/report_line.h"
+#include "textio/console.h"
+#include "textio/line_fetcher.h"
+#include "textio/record_layout.h"
+
+namespace {
+
+constexpr std::size_t buffer_size = 65536;
+alignas(16) char buffer[buffer_size];
+std::size_t output_length = 0;
+
+// The reply as a pipe would deliver it: its bytes, a line feed, then
+// nothing more.  The handle given to the line fetcher points here.
+struct ReplyInput {
+  const char* bytes;
+  std::size_t length;
+  std::size_t at;  // bytes delivered, the line feed counting as one
+};
+
+platform::HandleKind reply_kind(platform::Handle) { return platform::HandleKind::other; }
+
+platform::IoResult read_reply(platform::Handle handle, char* out, std::size_t size) {
+  ReplyInput& in = *reinterpret_cast<ReplyInput*>(handle);
+  std::size_t count = 0;
+  for (; count < size && in.at <= in.length; ++count, ++in.at) out[count] = in.at < in.length ? in.bytes[in.at] : '\n';
+  return {count, 0};
+}
+
+int no_seek(platform::Handle, std::int64_t) { return 1; }
+
+void append_record(std::initializer_list<textio::ResultValue> values) {
+  const std::size_t room = buffer_size - output_length;
+  const std::size_t length = textio::layout_record(values, buffer + output_length, room);
+  // A computed file is some 15 KiB: never reached.
+  if (length > room) __builtin_trap();
+  output_length += length;
+}
+
+// The report line of a refusal into the buffer, without its line end.
+std::int32_t refuse(runtime::msg::Number number, const runtime::ReportArgs& args) {
+  runtime::ReportBuffer out(buffer, buffer_size);
+  runtime::compose_report_line(out, runtime::severe(number), args);
+  output_length = out.size();
+  if (output_length > 0 && buffer[output_length - 1] == '\n') --output_length;
+  return static_cast<std::int32_t>(number);
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((export_name("boxwave_buffer"))) char* boxwave_buffer() { return buffer; }
+
+__attribute__((export_name("boxwave_buffer_size"))) std::int32_t boxwave_buffer_size() {
+  return static_cast<std::int32_t>(buffer_size);
+}
+
+__attribute__((export_name("boxwave_output_length"))) std::int32_t boxwave_output_length() {
+  return static_cast<std::int32_t>(output_length);
+}
+
+__attribute__((export_name("boxwave_compute"))) std::int32_t boxwave_compute(std::int32_t program,
+                                                                             std::int32_t reply_length) {
+  output_length = 0;
+  if ((program != 1 && program != 2) || reply_length < 0 ||
+      static_cast<std::size_t>(reply_length) > buffer_size)
+    return -1;
+
+  // NLEVEL is 0 until a value is read, as in the programs.
+  std::int32_t NLEVEL = 0;
+  runtime::msg::Number failure;
+  {
+    ReplyInput reply{buffer, static_cast<std::size_t>(reply_length), 0};
+    textio::LineFetcher lines(reinterpret_cast<platform::Handle>(&reply),
+                              {reply_kind, read_reply, no_seek, textio::resize_block});
+    failure = textio::read_integer_reply(lines, NLEVEL);
+  }
+  if (failure != runtime::msg::none) {
+    runtime::ReportArgs args;
+    args.unit = textio::console_input_unit;
+    args.file_name = textio::console_input_file_name;
+    return refuse(failure, args);
+  }
+
+  if (program == 1) {
+    if (const runtime::msg::Number refusal = boxwave_1d::compute_level(NLEVEL, append_record);
+        refusal != runtime::msg::none)
+      return refuse(refusal, {});
+  } else {
+    boxwave_2d::compute_level(NLEVEL, append_record);
+  }
+  return 0;
+}
+
+}  // extern "C"
