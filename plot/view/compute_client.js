@@ -29,9 +29,9 @@ function startComputing() {
     if (data.ok) request.resolve(data.bytes);
     else request.reject(failure(data.errorClass, data.message));
   };
-  // The worker itself failed: no request of those waiting will be answered.
+  // The worker itself failed (the console says why): no request of those
+  // waiting will be answered.
   worker.onerror = (event) => {
-    event.preventDefault();
     for (const request of pending.values()) {
       request.reject(failure("WorkerError", `the computing worker failed: ${event.message}`));
     }
