@@ -46,6 +46,10 @@ async function instantiate(base64) {
   exports._initialize();
   exchange = {exports, view: new Uint8Array(exports.memory.buffer, exports.boxwave_buffer(),
                                             exports.boxwave_buffer_size())};
+  // Level 1 of each program once, its result dropped: the engine starts on
+  // quickly made code and compiles the hot functions fully while they run,
+  // so the first request finds them ready.
+  for (const program of [1, 2]) compute(program, "1");
 }
 
 function compute(program, reply) {
