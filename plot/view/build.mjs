@@ -46,8 +46,9 @@ const style = read(here, "style.css");
 // type text/plain, never run by the page): the worker is started from the
 // text, and compiles the module in it.
 const worker = read(here, "compute_worker.js");
-// Gzipped, the module is a quarter of its size; the worker unpacks it with
-// the browser's DecompressionStream.
+// Gzipped, the module is a quarter of its size: in base64 as it is, it would
+// take the page to within some 0.1 MB of its limit.  The worker unpacks it
+// with the browser's DecompressionStream.
 const module = gzipSync(readFileSync(wasm), {level: 9}).toString("base64");
 for (const [name, text] of [["library", library], ["code", code], ["worker", worker]]) {
   if (/<\/script|<!--/i.test(text)) fail(`the ${name} holds </script or <!-- and would end its script element`);
