@@ -10,8 +10,9 @@
 // references: a small C program that does the same console and file work
 // (reference_c_program.c) and /bin/true.  Then the kernels alone, in this
 // process, on every instruction set the processor supports, beside the
-// WebAssembly module under node where the build makes it, and the record
-// cycles alone, in this process.
+// WebAssembly module under node where the build makes it and in the viewer
+// page in headless Chromium where the build makes the page
+// (page_bench.py), and the record cycles alone, in this process.
 //
 // Usage: program_bench [pairs]   (default 21)
 #include <fcntl.h>
@@ -267,6 +268,12 @@ int main(int argc, char** argv) {
   // included), under node.
   std::fflush(stdout);
   if (std::system(BOXWAVE_WASM_BENCH) != 0) std::fprintf(stderr, "the WebAssembly module's bench failed\n");
+#endif
+#if defined(BOXWAVE_PAGE_BENCH)
+  // And in the viewer page, in headless Chromium: the module in the page's
+  // worker, and the panel drawn.
+  std::fflush(stdout);
+  if (std::system(BOXWAVE_PAGE_BENCH) != 0) std::fprintf(stderr, "the viewer page's bench failed\n");
 #endif
 
   std::printf("\nRecord cycles in this process (open by name and write, median of 7):\n");

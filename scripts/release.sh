@@ -8,6 +8,9 @@
 #   boxwave-VERSION-win64.zip         the Windows programs, the viewer page,
 #                                     license and readme
 #   boxwave-VERSION-win64.msi         the Windows installer
+#   boxwave-view-VERSION.html         the viewer page by itself: it draws
+#                                     result files and computes levels in any
+#                                     browser, on any system
 #   SHA256SUMS                        the SHA-256 sums of all of them
 #
 # The programs are built from the source tarball, unpacked under build/dist/,
@@ -83,7 +86,10 @@ deb() {
   mv "$made" "$dist/"
 }
 
-deb "$(program_build BOXWAVE_RELEASE_AMD64_BUILD amd64 -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER=g++)" amd64
+amd64_build=$(program_build BOXWAVE_RELEASE_AMD64_BUILD amd64 -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER=g++)
+deb "$amd64_build" amd64
+page=boxwave-view-$version.html
+cp "$amd64_build/boxwave-view.html" "$dist/$page"
 deb "$(program_build BOXWAVE_RELEASE_ARM64_BUILD arm64 -DBUILD_TESTING=OFF \
        -DCMAKE_TOOLCHAIN_FILE="$source/cmake/aarch64-linux-gnu.cmake")" arm64
 
@@ -113,6 +119,6 @@ done <packaging/windows/environment.sql
 msibuild "$msi" "${queries[@]}"
 
 (cd "$dist" && sha256sum "boxwave-$version.tar.gz" "boxwave_${version}_amd64.deb" \
-   "boxwave_${version}_arm64.deb" "$name.zip" "$name.msi" >SHA256SUMS)
+   "boxwave_${version}_arm64.deb" "$name.zip" "$name.msi" "$page" >SHA256SUMS)
 echo "release: written to $dist:"
 ls -l "$dist"

@@ -4,6 +4,8 @@
 # BOXWAVE_LINUX_BUILD, BOXWAVE_AARCH64_BUILD and BOXWAVE_WINDOWS_BUILD name),
 # and tries each artifact where it runs:
 #   - SHA256SUMS: the sums of all of them, and they hold;
+#   - the viewer page by itself: the very page the Linux build made, which
+#     the test command tried in Chromium;
 #   - both Debian packages (scripts/test_package.sh);
 #   - the Windows installer, under wine in a fresh prefix: it installs
 #     silently, with the viewer page and its Start-menu entry; both programs,
@@ -28,7 +30,7 @@ version=$(scripts/version.sh)
 dist=$root/dist
 windows=boxwave-$version-win64
 artifacts=("boxwave-$version.tar.gz" "boxwave_${version}_amd64.deb" "boxwave_${version}_arm64.deb"
-           "$windows.zip" "$windows.msi")
+           "$windows.zip" "$windows.msi" "boxwave-view-$version.html")
 
 fail() { echo "FAILED release: $*" >&2; exit 1; }
 
@@ -40,6 +42,11 @@ trap '[ ! -d "$work/wine" ] || WINEPREFIX=$work/wine "$wineserver" -k 2>/dev/nul
   fail "SHA256SUMS lists $(cut -d' ' -f3 "$dist/SHA256SUMS" | tr '\n' ' ')"
 (cd "$dist" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not hold"
 echo "ok SHA256SUMS"
+
+linux_page=${BOXWAVE_LINUX_BUILD:-$root/build/release}/boxwave-view.html
+cmp -s "$dist/boxwave-view-$version.html" "$linux_page" ||
+  fail "boxwave-view-$version.html is not the page the Linux build made"
+echo "ok boxwave-view-$version.html"
 
 scripts/test_package.sh "$dist/boxwave_${version}_amd64.deb"
 scripts/test_package.sh "$dist/boxwave_${version}_arm64.deb"
@@ -96,7 +103,7 @@ zip_files=$(cd "$work/zip" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
 [ "$zip_files" = "./$windows/LICENSE.txt ./$windows/README.txt ./$windows/boxwave-view.html ./$windows/boxwave_1d.exe ./$windows/boxwave_2d.exe " ] ||
   fail "the zip holds $zip_files"
 # The same page as the Linux build's, which the test command tried in Chromium.
-cmp -s "$work/zip/$windows/boxwave-view.html" "${BOXWAVE_LINUX_BUILD:-$root/build/release}/boxwave-view.html" ||
+cmp -s "$work/zip/$windows/boxwave-view.html" "$linux_page" ||
   fail "boxwave-view.html of the zip is not the page the Linux build made"
 for f in LICENSE.txt README.txt; do
   awk '!/\r$/ { exit 1 }' "$work/zip/$windows/$f" && [ "$(tail -c 1 "$work/zip/$windows/$f")" = "" ] ||

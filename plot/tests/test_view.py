@@ -4,7 +4,10 @@ record count, level and notes that boxwave-plot gives, or the refusal; it
 draws a picture that differs from file to file, with a text for a screen
 reader; a file dropped anywhere is drawn; a saved picture carries the
 panel's findings; the panels fit a phone and sit side by side on a wide
-screen; nothing is fetched and the browser's console stays free of errors.
+screen; a level computed in the page is saved as the very Result.txt that
+the native program writes, and a reply it refuses gets the program's own
+message; an address naming computations computes them; nothing is fetched
+and the browser's console stays free of errors.
 A screenshot of each case and of each window width is kept in
 BOXWAVE_VIEW_ARTIFACTS for a person to look at."""
 
@@ -14,11 +17,13 @@ import json
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
 from pathlib import Path
+from urllib.parse import quote
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -29,6 +34,8 @@ try:
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.select import Select
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
     sys.exit(f"test_view.py: no selenium for {sys.executable}: install the Debian packages "
@@ -36,6 +43,9 @@ except ImportError:
 
 PAGE = Path(os.environ.get("BOXWAVE_VIEW_PAGE", "boxwave-view.html")).resolve()
 ARTIFACTS = Path(os.environ.get("BOXWAVE_VIEW_ARTIFACTS", tempfile.gettempdir() + "/boxwave-view-screenshots"))
+PROGRAMS = {name: os.environ.get(f"BOXWAVE_{name[-2:].upper()}_BINARY") for name in ("boxwave_1d", "boxwave_2d")}
+# What encodeURIComponent leaves as it is.
+URI_SAFE = "-_.!~*'()"
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -80,7 +90,8 @@ class ViewTests(unittest.TestCase):
 
     def check_browser(self):
         """No error in the console; no request but for the page itself (data:
-        URLs are the page's own: the library's inline images, the saved PNG)."""
+        URLs are the page's own: the library's inline images, the saved
+        files; blob: URLs too: its worker, made from its own text)."""
         errors = [entry["message"] for entry in self.driver.get_log("browser")
                   if entry["level"] in ("SEVERE", "WARNING")]
         self.assertEqual(errors, [])
@@ -89,8 +100,8 @@ class ViewTests(unittest.TestCase):
             message = json.loads(entry["message"])["message"]
             if message["method"] == "Network.requestWillBeSent":
                 requests.add(message["params"]["request"]["url"])
-        others = {url for url in requests if url != PAGE.as_uri()
-                  and not url.startswith(("chrome://", "data:"))}
+        others = {url for url in requests if url.split("#")[0] != PAGE.as_uri()
+                  and not url.startswith(("chrome://", "data:", "blob:null/", "about:blank"))}
         self.assertEqual(others, set())
 
     def case_file(self, case, index):
@@ -361,6 +372,98 @@ class ViewTests(unittest.TestCase):
         background = self.driver.execute_script(
             "return getComputedStyle(document.body).backgroundColor;")
         self.assertEqual(background, "rgb(27, 27, 31)")
+
+
+    # ---- Levels computed in the page
+
+    def compute(self, program, reply, press=Keys.ENTER):
+        """The panel of a computation asked for through the form (Enter, or a click)."""
+        form = self.driver.find_element(By.ID, "compute")
+        Select(form.find_element(By.NAME, "program")).select_by_visible_text(program)
+        field = form.find_element(By.NAME, "reply")
+        field.clear()
+        if press is None:
+            field.send_keys(reply)
+            form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+        else:
+            field.send_keys(reply + press)
+        return self.driver.find_elements(By.CSS_SELECTOR, "#results .result")[-1]
+
+    def saved_result(self, panel):
+        panel.find_element(By.CSS_SELECTOR, "button.save-file").click()
+        return self.saved("Result.txt")
+
+    def test_computed_as_the_programs_compute(self):
+        """Every reply asked for at once: each panel gets the file (or the
+        refusal) the native program gives that reply, none mixed with another."""
+        replies = [("boxwave_1d", r) for r in ("1", "3", "-5", "2147483647", "-2147483648",
+                                               " +3 ", "3,", "2*7", "0", "abc")] + \
+                  [("boxwave_2d", r) for r in ("0", "1", "2", "5", "-3", "11", " +3 ", "3,", "2*7",
+                                               "99999999999", "", "x")]
+        asked = time.monotonic()
+        panels = [self.compute(program, reply, None if k == 0 else Keys.ENTER)
+                  for k, (program, reply) in enumerate(replies)]
+        self.wait_for_panels(len(replies))
+        print(f"\n{len(replies)} computations asked at once: all drawn "
+              f"{time.monotonic() - asked:.2f} s after the first click", file=sys.stderr)
+        self.driver.save_screenshot(str(ARTIFACTS / "computed.png"))
+        for panel, (program, reply) in zip(panels, replies):
+            with self.subTest(program=program, reply=reply):
+                result, report = native(program, reply)
+                if result is None:
+                    self.assertEqual(self.texts(panel, "error"), [report])
+                    self.assertEqual(panel.find_elements(By.CSS_SELECTOR, ".chart, button.save-file"), [])
+                else:
+                    self.assertEqual(self.texts(panel, "error"), [])
+                    self.assertTrue(self.saved_result(panel) == result, "not the program's Result.txt")
+        # The address names them all, in order, each reply as it was typed.
+        self.assertEqual(self.driver.execute_script("return location.hash;"), "#" + "&".join(
+            f"{program}={quote(reply, safe=URI_SAFE)}" for program, reply in replies))
+
+    def test_address_names_computations(self):
+        """A link computes what it names on opening; a changed address
+        computes what it adds; a removed panel leaves the address."""
+        self.driver.get("about:blank")
+        opened = time.monotonic()
+        self.driver.get(PAGE.as_uri() + "#boxwave_1d=%20%2B3%20&boxwave_2d=5&boxwave_3d=1")
+        panels = self.wait_for_panels(2)
+        print(f"\nopened with two computations: drawn in {time.monotonic() - opened:.2f} s", file=sys.stderr)
+        self.assertEqual([p.find_element(By.CSS_SELECTOR, "h2").text for p in panels],
+                         ["boxwave_1d level +3 · 1D sweep, t = 0.05 T to 1.05 T", "boxwave_2d level 5 · 2D grid, level 5"])
+        self.driver.execute_script("location.hash = '#boxwave_1d=%20%2B3%20&boxwave_2d=5&boxwave_2d=-3%2C';")
+        panels = self.wait_for_panels(3)
+        self.assertEqual(panels[2].find_element(By.CSS_SELECTOR, "h2 .name").text, "boxwave_2d reply “-3,”")
+        self.assertEqual(self.texts(panels[2], "level"), ["level 3, found in the records"])
+        panels[0].find_element(By.CSS_SELECTOR, "button.remove").click()
+        self.assertEqual(self.driver.execute_script("return location.hash;"), "#boxwave_2d=5&boxwave_2d=-3%2C")
+        self.driver.find_element(By.ID, "clear").click()
+        self.assertEqual(self.driver.execute_script("return location.href;"), PAGE.as_uri())
+
+    def test_computed_beside_a_chosen_file(self):
+        [chosen] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])
+        clicked = time.monotonic()
+        computed = self.compute("boxwave_1d", "1", None)
+        self.wait_for_panels(2)
+        print(f"\nclick to drawn panel, boxwave_1d level 1: {time.monotonic() - clicked:.2f} s", file=sys.stderr)
+        self.assertLess(time.monotonic() - clicked, 10)
+        self.assertEqual([self.texts(p, "kind") for p in (chosen, computed)],
+                         [["2D grid, 121 records"], ["1D sweep, 231 records"]])
+        self.assertEqual(self.saved_result(computed), (cases.GOLDEN / cases.GOLDEN_FILES["1d"]).read_bytes())
+        self.assertEqual(chosen.find_elements(By.CSS_SELECTOR, "button.save-file"), [])
+        self.driver.save_screenshot(str(ARTIFACTS / "computed-beside-chosen.png"))
+
+
+def native(program, reply):
+    """What the native program makes of the reply typed at its prompt: the
+    bytes of its Result.txt, or None and the first line of its report.  The
+    reply is its whole input, as in the page; the program's last read, for
+    a key, then meets the end of input after the file is saved."""
+    with tempfile.TemporaryDirectory() as directory:
+        run = subprocess.run([PROGRAMS[program]], input=f"{reply}\n".encode(), cwd=directory,
+                             capture_output=True, timeout=120)
+        if b"Result is saved as Result.txt" in run.stdout:
+            return Path(directory, "Result.txt").read_bytes(), None
+        return None, run.stderr.decode("latin-1").split("\n")[0]
 
 
 SUPERSCRIPTS = str.maketrans("⁻⁰¹²³⁴⁵⁶⁷⁸⁹", "-0123456789")

@@ -1,19 +1,21 @@
 // Makes the viewer page: page.html with the style, the charting library from
-// node_modules (its license notices before it) and the page's own code
-// inlined, and a content security policy that lets in exactly those inline
-// scripts and that style, by their SHA-256 hashes.
+// node_modules (its license notices before it), the page's own code, the
+// code of its computing worker and the WebAssembly module (gzipped, in
+// base64) inlined, and a content security policy that lets in exactly those
+// inline scripts and that style, by their SHA-256 hashes.
 //
-//   node build.mjs NODE_MODULES VERSION OUTPUT
+//   node build.mjs NODE_MODULES VERSION MODULE OUTPUT
 import {createHash} from "node:crypto";
-import {writeFileSync, renameSync} from "node:fs";
+import {readFileSync, writeFileSync, renameSync} from "node:fs";
+import {gzipSync} from "node:zlib";
 import {dirname} from "node:path";
 import {fileURLToPath} from "node:url";
 import {joinScripts, readText as read} from "./join.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [modules, version, output] = process.argv.slice(2);
+const [modules, version, wasm, output] = process.argv.slice(2);
 if (!output) {
-  console.error("usage: node build.mjs NODE_MODULES VERSION OUTPUT");
+  console.error("usage: node build.mjs NODE_MODULES VERSION MODULE OUTPUT");
   process.exit(2);
 }
 // Read with line ends as the HTML parser leaves them in the page (some
@@ -40,21 +42,35 @@ const library = `/*! The charting library below, Apache ECharts ${echartsVersion
                 read(modules, "echarts", "dist", "echarts.min.js");
 const code = joinScripts();
 const style = read(here, "style.css");
-for (const [name, text] of [["library", library], ["code", code]]) {
-  if (/<\/script/i.test(text)) fail(`the ${name} holds </script and would end its script element`);
+// The worker's code and the module are data blocks of the page (scripts of
+// type text/plain, never run by the page): the worker is started from the
+// text, and compiles the module in it.
+const worker = read(here, "compute_worker.js");
+// Gzipped, the module is a quarter of its size: in base64 as it is, it would
+// take the page to within some 0.1 MB of its limit.  The worker unpacks it
+// with the browser's DecompressionStream.
+const module = gzipSync(readFileSync(wasm), {level: 9}).toString("base64");
+for (const [name, text] of [["library", library], ["code", code], ["worker", worker]]) {
+  if (/<\/script|<!--/i.test(text)) fail(`the ${name} holds </script or <!-- and would end its script element`);
 }
 
 const hash = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
-// Data URLs: the pictures saved as PNG.
-const policy = ["default-src 'none'", `script-src ${hash(library)} ${hash(code)}`,
-                `style-src ${hash(style)}`, "img-src data:", "base-uri 'none'", "form-action 'none'"]
+// Data URLs: the pictures saved as PNG.  'wasm-unsafe-eval': the worker
+// compiles the module (it runs under this same policy); blob: the worker
+// itself, started from the page's own text.
+const policy = ["default-src 'none'", `script-src ${hash(library)} ${hash(code)} 'wasm-unsafe-eval'`,
+                "worker-src blob:", `style-src ${hash(style)}`, "img-src data:", "base-uri 'none'",
+                "form-action 'none'"]
   .join("; ");
 
 const fields = {POLICY: policy, STYLE: style, VERSION: version, ECHARTS_VERSION: echartsVersion,
-                LIBRARY: library, CODE: code};
+                LIBRARY: library, CODE: code, WORKER: worker, MODULE: module};
 const page = read(here, "page.html").replace(/@([A-Z_]+)@/g, (whole, name) => {
   if (!(name in fields)) fail(`page.html names an unknown field ${whole}`);
   return fields[name];
 });
+// The page is one file to hand out and open anywhere, as mail or a download.
+const LIMIT = 2000000;
+if (Buffer.byteLength(page) > LIMIT) fail(`the page is ${Buffer.byteLength(page)} bytes, more than ${LIMIT}`);
 writeFileSync(`${output}.part`, page);
 renameSync(`${output}.part`, output);

@@ -1,11 +1,13 @@
 // The page's own scripts as one text, each headed by its name, in the order
-// they run: the pure reading and level code first, the page last.
+// they run: the pure reading and level code first, the page and its
+// computing last.
 import {readFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const PAGE_SCRIPTS = ["result_file.js", "level.js", "figures.js", "page.js"];
+export const PAGE_SCRIPTS = ["result_file.js", "level.js", "figures.js", "page.js", "compute_client.js",
+                             "compute_form.js"];
 
 // Line ends as the HTML parser leaves them in the page.
 export const readText = (...path) => readFileSync(join(...path), "utf8").replace(/\r\n?/g, "\n");

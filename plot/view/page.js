@@ -1,5 +1,6 @@
-// The page: the files chosen or dropped, each read here and drawn in a panel
-// of its own, side by side.  Nothing is sent anywhere.
+// The page: the files chosen or dropped, and the levels computed here, each
+// read here and drawn in a panel of its own, side by side.  Nothing is sent
+// anywhere.
 //
 // showResult(name, bytes) is the one way in: a chosen file, a dropped one
 // and any result made in the page itself are drawn through it.
@@ -147,11 +148,17 @@ function savePicture(panel, drawn, width) {
   const png = Uint8Array.from(atob(canvas.toDataURL("image/png").split(",")[1]), (c) => c.charCodeAt(0));
   const described = withText(png, [["Title", caption[0][1]],
                                    ["Description", caption.slice(1).map(([, text]) => text).join("\n")]]);
+  saveBytes(described, "image/png", panel.dataset.name.replace(/\.[^.]*$/, "") + ".png");
+}
+
+// Bytes saved as a file of this name, from a data: URL (what the page's
+// policy lets a link lead to).
+function saveBytes(bytes, type, name) {
   let binary = "";
-  described.forEach((b) => { binary += String.fromCharCode(b); });
+  bytes.forEach((b) => { binary += String.fromCharCode(b); });
   const link = element("a");
-  link.href = `data:image/png;base64,${btoa(binary)}`;
-  link.download = panel.dataset.name.replace(/\.[^.]*$/, "") + ".png";
+  link.href = `data:${type};base64,${btoa(binary)}`;
+  link.download = name;
   link.click();
 }
 
@@ -201,7 +208,8 @@ function addPanel(name) {
   return panel;
 }
 
-function draw(panel, result) {
+// saveAs: the name under which a "Save" button saves the very bytes drawn.
+function draw(panel, result, bytes, saveAs) {
   const found = findings(result);
   panel.what(found.what);
   found.lines.forEach(([className, text]) => panel.append(element("p", className, text)));
@@ -238,23 +246,33 @@ function draw(panel, result) {
     savePicture(panel, figureAt(found, result.reading, width, INK.light), width);
   });
   panel.append(save);
+  if (saveAs) {
+    const saveFile = element("button", "save-file", `Save ${saveAs}`);
+    saveFile.type = "button";
+    saveFile.addEventListener("click", () => saveBytes(bytes, "text/plain", saveAs));
+    panel.append(saveFile);
+  }
 }
 
+// A file that cannot be drawn, or a reply the program refuses (with its
+// report line, told by the name of its class, as it comes from the worker).
 function refuse(panel, error) {
-  const text = error instanceof ResultFileError ? error.message
-                                                : `cannot draw it: ${error.message || error}`;
-  panel.what("not drawn");
+  const refused = error.name === "ReplyRefused";
+  const text = error instanceof ResultFileError || refused ? error.message
+                                                           : `cannot draw it: ${error.message || error}`;
+  panel.what(refused ? "refused" : "not drawn");
   panel.append(element("p", "error", text));
   panel.classList.add("refused");
 }
 
 // Draws the bytes of a result file (a Uint8Array, or a promise of one) in a
 // new panel headed by name; returns the panel, whose data-state turns
-// "done" once it is drawn or refused.
-function showResult(name, bytes) {
+// "done" once it is drawn or refused.  With saveAs, the panel offers to save
+// the bytes as a file of that name.
+function showResult(name, bytes, saveAs) {
   const panel = addPanel(name);
   Promise.resolve(bytes)
-    .then((data) => draw(panel, parseResult(data)))
+    .then((data) => draw(panel, parseResult(data), data, saveAs))
     .catch((error) => refuse(panel, error))
     .finally(() => { panel.dataset.state = "done"; });
   return panel;

@@ -1,0 +1,82 @@
+"""Level 1 of each program computed in the viewer page, in headless Chromium
+from file://: from the request to the worker to Result.txt's bytes back on
+the page's main thread, and from the form's submission to the panel drawn
+(and painted).  The first request is made as soon as the page has loaded,
+while the worker still unpacks and compiles the module; the others once it
+is idle.
+
+    /usr/bin/python3 page_bench.py boxwave-view.html"""
+
+import statistics
+import sys
+import tempfile
+from pathlib import Path
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+except ImportError:
+    sys.exit("page_bench.py: no selenium: install chromium, chromium-driver and python3-selenium "
+             "(scripts/setup.sh test)")
+
+FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--window-size=1600,1200"]
+
+REQUESTS = """
+const [program, count, done] = arguments;
+(async () => {
+  const times = [];
+  for (let k = 0; k < count; k++) {
+    const start = performance.now();
+    await computeLevel(program, "1");
+    times.push(performance.now() - start);
+  }
+  done(times);
+})();"""
+
+# The form submitted as Enter does; the time to the first frame after the
+# panel is drawn.
+DRAWN = """
+const [program, done] = arguments;
+const form = document.getElementById("compute");
+form.elements.program.value = program;
+form.elements.reply.value = "1";
+const start = performance.now();
+form.requestSubmit();
+const panel = [...document.querySelectorAll("#results .result")].pop();
+const check = () => {
+  if (panel.dataset.state !== "done") return requestAnimationFrame(check);
+  requestAnimationFrame(() => {
+    const time = performance.now() - start;
+    panel.querySelector("button.remove").click();
+    done(time);
+  });
+};
+check();"""
+
+
+def main():
+    page = Path(sys.argv[1]).resolve()
+    with tempfile.TemporaryDirectory(prefix="boxwave-page-bench-") as profile:
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for flag in FLAGS + [f"--user-data-dir={profile}"]:
+            options.add_argument(flag)
+        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        try:
+            driver.set_script_timeout(120)
+            driver.get(page.as_uri())
+            [first] = driver.execute_async_script(REQUESTS, "boxwave_1d", 1)
+            version = driver.capabilities.get("browserVersion", "?")
+            for program, what in (("boxwave_1d", "1D level 1"), ("boxwave_2d", "2D level 1")):
+                steady = statistics.median(driver.execute_async_script(REQUESTS, program, 7))
+                drawn = statistics.median(driver.execute_async_script(DRAWN, program) for _ in range(5))
+                opening = f"; first request on opening {first:.0f} ms" if program == "boxwave_1d" else ""
+                print(f"{what:<11} page    {steady:7.2f} ms request to bytes (median of 7, Chromium {version}"
+                      f"{opening}); click to drawn panel {drawn:.0f} ms (median of 5)")
+        finally:
+            driver.quit()
+
+
+if __name__ == "__main__":
+    main()
