@@ -301,9 +301,17 @@ class ViewTests(unittest.TestCase):
             chart, round(x - size["width"] / 2), round(y - size["height"] / 2)).perform()
 
     def saved(self, name):
+        # Chromium may show the file under its name before its bytes are all
+        # in it: a download is whole once it has bytes, none of the
+        # directory's files is still partial, and its size holds still.
         saved = self.downloads / name
         deadline = time.monotonic() + 20
-        while not saved.exists() and time.monotonic() < deadline:
+        size = -1
+        while time.monotonic() < deadline:
+            now = saved.stat().st_size if saved.exists() else -1
+            if now > 0 and now == size and not list(self.downloads.glob("*.crdownload")):
+                break
+            size = now
             time.sleep(0.1)
         data = saved.read_bytes()
         saved.rename(ARTIFACTS / f"saved-{len(list(ARTIFACTS.glob('saved-*')))}-{name}")
