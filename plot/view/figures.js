@@ -21,8 +21,13 @@ const NARROW = 600;
 // The records' 32-bit reals carry 7 significant digits.
 const FILE_DIGITS = 7;
 
-const INK = {light: {text: "#222", muted: "#555", alert: "#b2182b"},
-             dark: {text: "#ddd", muted: "#aaa", alert: "#f4a582"}};
+// On a dark background the runs' lines take the upper part of viridis
+// (0.3 to 1): its darkest purples would not stand out from the background.
+const VIRIDIS_UPPER = ["#355f8d", "#2c728e", "#25858e", "#1f988b", "#25ab82",
+                       "#3fbc73", "#67cc5c", "#98d83e", "#cde11d", "#fde725"];
+
+const INK = {light: {text: "#222", muted: "#555", alert: "#b2182b", runs: VIRIDIS},
+             dark: {text: "#ddd", muted: "#aaa", alert: "#f4a582", runs: VIRIDIS_UPPER}};
 
 const finite = (value) => (value !== null && Number.isFinite(value) ? value : null);
 
@@ -80,10 +85,10 @@ function densityAxis(values, gridIndex, name) {
 
 // The colour of a run by its end time, so that a run cut short keeps the
 // colours its runs have in a whole sweep.
-function endTimeColour(t) {
+function endTimeColour(t, palette) {
   if (!Number.isFinite(t)) return "#888";
   const share = Math.min(1, Math.max(0, (t - FIRST_END) / (LAST_END - FIRST_END)));
-  return VIRIDIS[Math.round(share * (VIRIDIS.length - 1))];
+  return palette[Math.round(share * (palette.length - 1))];
 }
 
 const timeLabel = (t) => (Number.isNaN(t) ? "NaN" : t.toFixed(2));
@@ -102,7 +107,7 @@ function sweepOption(sweep, width, ink) {
   const centre = densityAxis(centreValues, 1, "|ψ(0.5)|²");
   const series = sweep.times.map((t, run) => ({
     type: "line", name: timeLabel(t), xAxisIndex: 0, yAxisIndex: 0, symbolSize: 4,
-    color: endTimeColour(t),
+    color: endTimeColour(t, ink.runs),
     data: sweep.x.map((x, node) => [x, profiles.shown(sweep.density[run][node]),
                                     sweep.density[run][node]])
       .filter((point) => point[2] !== null),
