@@ -4,6 +4,21 @@
 # takes the module from BOXWAVE_WASM_MODULE and depends on the target
 # boxwave_wasm.  Where tests are built, the sub-build also makes the kernel
 # test for SIMD128 (BOXWAVE_WASM_KERNEL_TEST), which node runs.
+#
+# -DBOXWAVE_WASM_PREBUILT=FILE takes the module that another build of the
+# same sources made, in place of the sub-build: the module is the same
+# bytes whatever the platform of the programs, and the release makes it once
+# for its three platforms.  Such a build has no tests of the module.
+set(BOXWAVE_WASM_PREBUILT "" CACHE FILEPATH "a module made by another build of these sources, taken as it is")
+if(BOXWAVE_WASM_PREBUILT)
+  if(NOT EXISTS ${BOXWAVE_WASM_PREBUILT})
+    message(FATAL_ERROR "BOXWAVE_WASM_PREBUILT: no file ${BOXWAVE_WASM_PREBUILT}")
+  endif()
+  set(BOXWAVE_WASM_MODULE ${BOXWAVE_WASM_PREBUILT} CACHE INTERNAL "the WebAssembly module of the viewer page")
+  add_custom_target(boxwave_wasm)
+  return()
+endif()
+
 find_program(BOXWAVE_WASM_CLANG clang++-16)
 find_program(BOXWAVE_WASM_LD wasm-ld-16)
 if(NOT BOXWAVE_WASM_CLANG OR NOT BOXWAVE_WASM_LD OR NOT EXISTS /usr/lib/llvm-16/lib/wasm32-wasi/libc++.a

@@ -60,18 +60,18 @@ source=$work/boxwave-$version
 # program_build VARIABLE NAME [CMAKE OPTION...]: the build directory of one
 # platform, its programs and the viewer page brought up to date: the one
 # VARIABLE names (the page turned on there), or a fresh one of the unpacked
-# source.
+# source.  The page's module is the one $module names, where it is set.
 program_build() {
-  local given=${!1:-} build
+  local given=${!1:-} build options=(-DBOXWAVE_VIEWER=ON -DBOXWAVE_WASM_PREBUILT="${module:-}")
   if [ -n "$given" ]; then
     build=$(cd "$given" && pwd)
     [ "$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")" = "$root" ] ||
       fail "$1=$given is not a build of $root"
-    cmake -B "$build" -DBOXWAVE_VIEWER=ON >/dev/null
+    cmake -B "$build" "${options[@]}" >/dev/null
   else
     build=$work/build-$2
     cmake -S "$source" -B "$build" -G Ninja -DBOXWAVE_WERROR=ON -DBOXWAVE_BENCH=OFF \
-      -DBOXWAVE_VIEWER=ON "${@:3}" >/dev/null
+      "${options[@]}" "${@:3}" >/dev/null
   fi
   cmake --build "$build" -j2 --target boxwave_1d boxwave_2d boxwave_view >&2
   echo "$build"
@@ -90,6 +90,9 @@ amd64_build=$(program_build BOXWAVE_RELEASE_AMD64_BUILD amd64 -DBUILD_TESTING=OF
 deb "$amd64_build" amd64
 page=boxwave-view-$version.html
 cp "$amd64_build/boxwave-view.html" "$dist/$page"
+# The page's WebAssembly module is the same bytes for every platform: the
+# other builds take the one the amd64 build made.
+module=$(sed -n 's/^BOXWAVE_WASM_MODULE:INTERNAL=//p' "$amd64_build/CMakeCache.txt")
 deb "$(program_build BOXWAVE_RELEASE_ARM64_BUILD arm64 -DBUILD_TESTING=OFF \
        -DCMAKE_TOOLCHAIN_FILE="$source/cmake/aarch64-linux-gnu.cmake")" arm64
 

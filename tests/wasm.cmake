@@ -1,8 +1,9 @@
 # The WebAssembly module under node, where the build makes it
 # (-DBOXWAVE_WASM=ON, or the viewer page): the kernel test on SIMD128, and
 # the module against the native programs of this build.  Not in a cross
-# build, whose programs do not run here.
-if(NOT BOXWAVE_WASM OR CMAKE_CROSSCOMPILING)
+# build, whose programs do not run here, nor where the module was made by
+# another build.
+if(NOT BOXWAVE_WASM OR CMAKE_CROSSCOMPILING OR BOXWAVE_WASM_PREBUILT)
   return()
 endif()
 find_program(BOXWAVE_NODE node)
