@@ -20,9 +20,11 @@ packages_of() {
     # clang with its sanitizer and fuzzer run times; GoogleTest; the plot
     # command's matplotlib; man-db renders the installed manual pages and
     # lintian checks the Debian packages; Chromium, its WebDriver and
-    # Selenium test the viewer page.
+    # Selenium test the viewer page, and so do Firefox ESR and WebKitGTK's
+    # WebDriver with its MiniBrowser, on a virtual display (xvfb-run, which
+    # needs xauth).
     test)    echo clang libclang-rt-14-dev libgtest-dev python3 python3-matplotlib man-db lintian \
-                  chromium chromium-driver python3-selenium ;;
+                  chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver xvfb xauth ;;
     windows) echo g++-mingw-w64-x86-64-posix wine64 ;;
     # The cross compiler, qemu-user to run its programs, and the arm64 builds
     # of the libraries the cross build links, from the arm64 architecture of

@@ -3,18 +3,56 @@
 // sent the module (#compute-module: gzipped, in base64) at once, so that it
 // is compiled before the first request.
 //
-// computeLevel(program, reply) gives a promise of the bytes of Result.txt.
+// computeLevel(program, reply) gives a promise of {bytes, level}: the bytes
+// of Result.txt and the level the program read from the reply.  Where this
+// browser cannot compute, computeLevel.unavailable says why in words, and
+// every request is refused with that text (CannotCompute).
 // Each request has its own id and promise; a refusal rejects it with an Error
 // named by the worker's class of error (ReplyRefused: the message is the
 // program's report line), since classes do not cross to the worker and back.
 "use strict";
 
 const PROGRAMS = {boxwave_1d: 1, boxwave_2d: 2};
+const failure = (errorClass, message) => Object.assign(new Error(message), {name: errorClass});
+
+// The smallest module that returns a 128-bit vector: valid only where the
+// engine has WebAssembly SIMD, which the kernels use.
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 0x60, 0, 1, 0x7b, 3, 2, 1, 0,
+                                   10, 22, 1, 20, 0, 0xfd, 0x0c, ...new Array(16).fill(0), 0x0b]);
+const EMPTY_MODULE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]);
+
+// What this browser lacks of what computing needs, in words; empty where it
+// can compute.  Compiling a module is also asked of the page's policy, which
+// lets it in by 'wasm-unsafe-eval': a browser that does not know that word
+// refuses it (the worker inherits the same policy).
+function computingLacks() {
+  const lacks = [];
+  if (typeof Worker !== "function") lacks.push("Web Workers");
+  if (typeof DecompressionStream !== "function") lacks.push("DecompressionStream (to unpack the programs' code)");
+  if (typeof WebAssembly !== "object") {
+    lacks.push("WebAssembly");
+    return lacks;
+  }
+  if (!WebAssembly.validate(SIMD_PROBE)) lacks.push("WebAssembly SIMD");
+  try {
+    new WebAssembly.Module(EMPTY_MODULE);
+  } catch {
+    lacks.push("'wasm-unsafe-eval' (leave for this page to compile WebAssembly)");
+  }
+  return lacks;
+}
 
 function startComputing() {
+  const lacks = computingLacks();
+  if (lacks.length) {
+    const refused = failure("CannotCompute",
+                            `This browser cannot compute a level: it lacks ${lacks.join(" and ")}. ` +
+                            "Computing needs Safari 16.4, Firefox 113 or Chrome 97 or later; " +
+                            "drawing a Result.txt still works here.");
+    return Object.assign(() => Promise.reject(refused), {unavailable: refused.message});
+  }
   const pending = new Map();
   let lastId = 0;
-  const failure = (errorClass, message) => Object.assign(new Error(message), {name: errorClass});
   let worker;
   try {
     const source = document.getElementById("compute-worker").textContent;
@@ -26,7 +64,7 @@ function startComputing() {
   worker.onmessage = ({data}) => {
     const request = pending.get(data.id);
     pending.delete(data.id);
-    if (data.ok) request.resolve(data.bytes);
+    if (data.ok) request.resolve(data);
     else request.reject(failure(data.errorClass, data.message));
   };
   // The worker itself failed (the console says why): no request of those

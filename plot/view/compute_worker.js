@@ -7,9 +7,9 @@
 //   {id, program, reply}          program 1 (boxwave_1d) or 2 (boxwave_2d),
 //                                 the reply to "Energy level ?" as typed
 //
-// Each request gets one answer, {id, ok: true, bytes} with the bytes of
-// Result.txt (their buffer transferred), or {id, ok: false, errorClass,
-// message}.  Requests are answered in the order they came, one after the
+// Each request gets one answer, {id, ok: true, bytes, level} with the bytes
+// of Result.txt (their buffer transferred) and the level read from the
+// reply, or {id, ok: false, errorClass, message}.  Requests are answered in the order they came, one after the
 // other, never two at once.
 "use strict";
 
@@ -37,7 +37,10 @@ async function load(base64) {
 
 async function instantiate(base64) {
   const gzipped = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  const unpacked = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream("gzip"));
+  // The bytes go through a Response, not a Blob: in WebKit, a worker that a
+  // page opened from disk started is refused the reading of any Blob, even
+  // one it made itself.
+  const unpacked = new Response(gzipped).body.pipeThrough(new DecompressionStream("gzip"));
   const bytes = await new Response(unpacked).arrayBuffer();
   const {instance} = await WebAssembly.instantiate(bytes, {
     wasi_snapshot_preview1: {fd_write: UNUSED, fd_seek: UNUSED, fd_close: UNUSED},
@@ -62,7 +65,7 @@ function compute(program, reply) {
   const output = view.slice(0, exports.boxwave_output_length());
   if (status > 0) throw new ReplyRefused(new TextDecoder().decode(output));
   if (status !== 0) throw new RangeError(`no program ${program}`);
-  return output;
+  return {bytes: output, level: exports.boxwave_level_read()};
 }
 
 async function answer(request) {
@@ -71,8 +74,8 @@ async function answer(request) {
       await load(request.load);
       postMessage({id: request.id, ok: true});
     } else {
-      const bytes = compute(request.program, request.reply);
-      postMessage({id: request.id, ok: true, bytes}, [bytes.buffer]);
+      const {bytes, level} = compute(request.program, request.reply);
+      postMessage({id: request.id, ok: true, bytes, level}, [bytes.buffer]);
     }
   } catch (error) {
     postMessage({id: request.id, ok: false, errorClass: error.name || "Error",

@@ -24,6 +24,9 @@
 //              buffer is left as it is and the output length is 0.
 //   boxwave_output_length() -> i32  the bytes that the last call left in the
 //                                   buffer
+//   boxwave_level_read() -> i32     the level that the last call read from
+//                                   the reply (0 where it read none), as
+//                                   the program's NLEVEL holds it
 //
 // A WASI reactor: _initialize() runs once before the first call.  One call
 // at a time; the computation runs on the caller's thread.
@@ -45,6 +48,7 @@ namespace {
 constexpr std::size_t buffer_size = 65536;
 alignas(16) char buffer[buffer_size];
 std::size_t output_length = 0;
+std::int32_t level_read = 0;
 
 // The reply as a pipe would deliver it: its bytes, a line feed, then
 // nothing more.  The handle given to the line fetcher points here.
@@ -96,9 +100,12 @@ __attribute__((export_name("boxwave_output_length"))) std::int32_t boxwave_outpu
   return static_cast<std::int32_t>(output_length);
 }
 
+__attribute__((export_name("boxwave_level_read"))) std::int32_t boxwave_level_read() { return level_read; }
+
 __attribute__((export_name("boxwave_compute"))) std::int32_t boxwave_compute(std::int32_t program,
                                                                              std::int32_t reply_length) {
   output_length = 0;
+  level_read = 0;
   if ((program != 1 && program != 2) || reply_length < 0 ||
       static_cast<std::size_t>(reply_length) > buffer_size)
     return -1;
@@ -112,6 +119,7 @@ __attribute__((export_name("boxwave_compute"))) std::int32_t boxwave_compute(std
                               {reply_kind, read_reply, no_seek, textio::resize_block});
     failure = textio::read_integer_reply(lines, NLEVEL);
   }
+  level_read = NLEVEL;
   if (failure != runtime::msg::none) {
     runtime::ReportArgs args;
     args.unit = textio::console_input_unit;

@@ -107,7 +107,13 @@ const replies = [
 test('replies are accepted and refused as the programs accept and refuse them', () => {
   const seen = new Set();
   for (const reply of replies) {
-    for (const program of [1, 2]) seen.add(expectSameAsNative(program, reply).status);
+    for (const program of [1, 2]) {
+      const { status, output } = expectSameAsNative(program, reply);
+      seen.add(status);
+      // The level said to be read is the one the file was computed for.
+      const level = exports.boxwave_level_read();
+      if (status === 0) assert.ok(compute(program, String(level)).output.equals(output), `${reply}: not level ${level}`);
+    }
   }
   // Every kind of answer is in the table: a file, and each refusal.
   assert.deepEqual([...seen].sort((a, b) => a - b), [0, 24, 59, 64, 180]);

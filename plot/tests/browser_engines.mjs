@@ -1,0 +1,138 @@
+// The three browser engines that the viewer page is tested in, each behind
+// the same few calls: Chromium (Chrome, Edge) and Firefox through
+// puppeteer-core, over the DevTools protocol and WebDriver BiDi; WebKit
+// (Safari) as WebKitGTK's MiniBrowser through WebKitWebDriver, over plain
+// WebDriver.  Every browser is the one Debian installs; none is downloaded.
+//
+//   const browser = await launch("webkit");
+//   await browser.open(url);
+//   await browser.run("return document.title;");     // a script's body
+//   await browser.choose("#files", [path]);
+//   await browser.consoleErrors();   // the page's errors and warnings since the
+//                                    // last call (WebKit: of the last address
+//                                    // opened, opened afresh)
+//   await browser.close();
+import {spawn} from "node:child_process";
+import {once} from "node:events";
+import {createRequire} from "node:module";
+import net from "node:net";
+import path from "node:path";
+
+const CHROMIUM = "/usr/bin/chromium";
+const FIREFOX = "/usr/bin/firefox-esr";
+const WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver";
+const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+// Chromium as root, on a machine with no network: no sandbox, no calls home.
+const CHROMIUM_FLAGS = ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                        "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+
+export const ENGINES = {chromium: CHROMIUM, firefox: FIREFOX, webkit: MINIBROWSER};
+
+// A script's body run in the page as a function of args: through the
+// protocol, so that the page's own policy (no eval) does not refuse it.
+const asCall = (body, args) => `(function () { ${body} }).apply(null, ${JSON.stringify(args)})`;
+
+// puppeteer-core as npm ci put it in the build (BOXWAVE_TEST_NODE_MODULES),
+// at the version that plot/tests/package-lock.json pins.
+function puppeteerCore() {
+  const modules = process.env.BOXWAVE_TEST_NODE_MODULES;
+  if (!modules) throw new Error("BOXWAVE_TEST_NODE_MODULES names no node_modules with puppeteer-core");
+  return createRequire(path.join(path.resolve(modules), "..", "package.json"))("puppeteer-core");
+}
+
+async function launchPuppeteer(engine) {
+  const puppeteer = puppeteerCore();
+  const browser = await puppeteer.launch(engine === "firefox"
+    ? {browser: "firefox", executablePath: FIREFOX, headless: true}
+    : {browser: "chrome", executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS});
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("console", (message) => {
+    if (["error", "warn", "warning", "assert"].includes(message.type())) errors.push(message.text());
+  });
+  page.on("pageerror", (error) => errors.push(String(error.message || error)));
+  return {
+    version: await browser.version(),
+    open: (url) => page.goto(url),
+    run: (body, ...args) => page.evaluate(asCall(body, args)),
+    choose: async (selector, paths) => (await page.$(selector)).uploadFile(...paths),
+    consoleErrors: async () => errors.splice(0),
+    close: () => browser.close(),
+  };
+}
+
+async function freePort() {
+  const server = net.createServer().listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const {port} = server.address();
+  server.close();
+  return port;
+}
+
+// WebKitWebDriver, on a display of its own (Xvfb, as xvfb-run gives the
+// test), started for this browser and ended with it.
+async function launchWebKit() {
+  const port = await freePort();
+  const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {stdio: ["ignore", "ignore", "pipe"]});
+  let said = "";
+  driver.stderr.on("data", (data) => { said += data; });
+  const base = `http://127.0.0.1:${port}`;
+  const call = async (method, path, body) => {
+    const response = await fetch(base + path, {method, headers: {"content-type": "application/json"},
+                                               body: body && JSON.stringify(body)});
+    const {value} = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value?.error}: ${value?.message}`);
+    return value;
+  };
+  for (let tries = 0; ; tries++) {
+    try {
+      await call("GET", "/status");
+      break;
+    } catch (error) {
+      if (tries > 100 || driver.exitCode !== null) throw new Error(`WebKitWebDriver did not start: ${said}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+  const {sessionId, capabilities} = await call("POST", "/session", {capabilities: {alwaysMatch: {
+    "webkitgtk:browserOptions": {binary: MINIBROWSER, args: ["--automation"]}}}});
+  const session = `/session/${sessionId}`;
+  const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+  let opened = null;
+  return {
+    version: `MiniBrowser (WebKitGTK) ${capabilities.browserVersion}`,
+    open: (url) => {
+      opened = url;
+      return call("POST", `${session}/url`, {url});
+    },
+    run: (body, ...args) => call("POST", `${session}/execute/sync`, {script: body, args}),
+    choose: async (selector, paths) => {
+      const found = await call("POST", `${session}/element`, {using: "css selector", value: selector});
+      await call("POST", `${session}/element/${found[ELEMENT]}/value`, {text: paths.join("\n")});
+    },
+    consoleErrors: () => (opened ? webKitConsoleErrors(opened) : []),
+    close: async () => {
+      await call("DELETE", session).catch(() => {});
+      driver.kill();
+    },
+  };
+}
+
+// WebDriver gives no console of WebKit, and MiniBrowser writes it only for
+// the pages it opens itself: the address last opened is opened once more,
+// outside automation, with its console written out, for as long as loading
+// the page and computing the levels that the address names take.
+async function webKitConsoleErrors(url) {
+  const browser = spawn(MINIBROWSER, ["--enable-write-console-messages-to-stdout=true", url],
+                        {stdio: ["ignore", "pipe", "ignore"]});
+  let out = "";
+  browser.stdout.on("data", (data) => { out += data; });
+  await new Promise((resolve) => setTimeout(resolve, 6000));
+  browser.kill();
+  await once(browser, "exit");
+  return out.split("\n").filter((line) => /CONSOLE (JS )?(ERROR|WARN)/.test(line));
+}
+
+export async function launch(engine) {
+  if (!(engine in ENGINES)) throw new Error(`no engine ${engine} (${Object.keys(ENGINES).join(", ")})`);
+  return engine === "webkit" ? launchWebKit() : launchPuppeteer(engine);
+}

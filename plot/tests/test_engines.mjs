@@ -1,0 +1,118 @@
+// The viewer page in one browser engine (BOXWAVE_ENGINE: chromium, firefox
+// or webkit), opened from disk as a student opens it: its console stays
+// clean, a chosen file is drawn, and levels computed in the page are saved as
+// the very Result.txt of the native programs, a refused reply with the
+// program's own report.  The longer test of the page (test_view.py) runs in
+// Chromium; this one is the table every engine must pass.
+//
+//   BOXWAVE_ENGINE=webkit BOXWAVE_VIEW_PAGE=... BOXWAVE_1D_BINARY=...
+//   BOXWAVE_2D_BINARY=... BOXWAVE_GOLDEN_DIR=... xvfb-run -a node --test test_engines.mjs
+import assert from "node:assert/strict";
+import {spawnSync} from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import {pathToFileURL} from "node:url";
+import {after, before, test} from "node:test";
+import {launch} from "./browser_engines.mjs";
+
+const env = (name) => {
+  assert.ok(process.env[name], `${name} is not set`);
+  return process.env[name];
+};
+const ENGINE = env("BOXWAVE_ENGINE");
+const PAGE = pathToFileURL(path.resolve(env("BOXWAVE_VIEW_PAGE"))).href;
+const PROGRAMS = {boxwave_1d: env("BOXWAVE_1D_BINARY"), boxwave_2d: env("BOXWAVE_2D_BINARY")};
+const GOLDEN = env("BOXWAVE_GOLDEN_DIR");
+
+// Levels of each program (the limits among them), and replies refused.
+const LEVELS = [["boxwave_1d", "1"], ["boxwave_1d", "3"], ["boxwave_1d", "-2147483648"],
+                ["boxwave_2d", "2"], ["boxwave_2d", "11"], ["boxwave_2d", " +5 "]];
+const REFUSED = [["boxwave_1d", "0"], ["boxwave_2d", "abc"]];
+
+let browser;
+before(async () => {
+  browser = await launch(ENGINE);
+  console.log(`# ${ENGINE}: ${browser.version}`);
+});
+after(() => browser?.close());
+
+// What the native program makes of the reply as its whole input: the bytes
+// of its Result.txt, or the first line of its report.
+function native(program, reply) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "boxwave-engines-"));
+  try {
+    const run = spawnSync(PROGRAMS[program], [], {cwd: dir, input: `${reply}\n`, timeout: 120000});
+    const file = path.join(dir, "Result.txt");
+    return run.stdout.includes("Result is saved as Result.txt")
+      ? {result: fs.readFileSync(file)} : {report: run.stderr.toString("latin1").split("\n")[0]};
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function waitFor(body, what, ...args) {
+  const deadline = Date.now() + 60000;
+  for (;;) {
+    const value = await browser.run(body, ...args);
+    if (value) return value;
+    assert.ok(Date.now() < deadline, `${ENGINE}: waited a minute for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// The panels once count of them are there and done: heading, texts by class.
+const panelsDone = (count) => waitFor(`
+  const panels = [...document.querySelectorAll("#results .result")];
+  if (panels.length !== arguments[0] || panels.some((p) => p.dataset.state !== "done")) return null;
+  return panels.map((p) => ({heading: p.querySelector("h2").textContent,
+    texts: Object.fromEntries(["kind", "level", "error", "advice"].map((c) =>
+      [c, [...p.querySelectorAll("p." + c)].map((e) => e.textContent)])),
+    saves: !!p.querySelector("button.save-file")}));`, `${count} panels`, count);
+
+test("opened from disk with a clean console, it draws chosen files", async () => {
+  await browser.open(PAGE);
+  await browser.choose("#files", [path.join(GOLDEN, "boxwave_1d.level1.Result.txt"),
+                                  path.join(GOLDEN, "boxwave_2d.level1.Result.txt")]);
+  const panels = await panelsDone(2);
+  assert.deepEqual(panels.map((p) => p.texts.kind), [["1D sweep, 231 records"], ["2D grid, 121 records"]]);
+  assert.deepEqual(panels[1].texts.level, ["level 1, found in the records"]);
+  const drawn = await browser.run(`return [...document.querySelectorAll("#results .chart canvas")]
+    .filter((c) => c.width > 100).length;`);
+  assert.ok(drawn >= 2, `${ENGINE}: ${drawn} charts drawn`);
+  assert.deepEqual(await browser.consoleErrors(), []);
+});
+
+test("levels computed in the page are the programs' own Result.txt, refusals their report", async () => {
+  const asked = [...LEVELS, ...REFUSED];
+  const hash = asked.map(([program, reply]) => `${program}=${encodeURIComponent(reply)}`).join("&");
+  await browser.open("about:blank");
+  await browser.open(`${PAGE}#${hash}`);
+  const panels = await panelsDone(asked.length);
+  // Each save is caught as the page hands it to the browser: its name and bytes.
+  const saved = await browser.run(`
+    const saved = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () { saved.push([this.download, this.href]); };
+    document.querySelectorAll("#results .result").forEach((p) => p.querySelector("button.save-file")?.click());
+    HTMLAnchorElement.prototype.click = click;
+    return saved;`);
+  const files = saved.map(([name, href]) => [name, Buffer.from(href.split(",")[1], "base64")]);
+  assert.equal(files.length, LEVELS.length);
+  asked.forEach(([program, reply], k) => {
+    const expected = native(program, reply);
+    const what = `${ENGINE}: ${program} with the reply ${JSON.stringify(reply)}`;
+    if (expected.result) {
+      const [name, bytes] = files.shift();
+      const level = Number(reply);
+      assert.equal(name, `${program} level ${level} Result.txt`, what);
+      assert.ok(bytes.equals(expected.result), `${what}: not the program's Result.txt`);
+      assert.deepEqual(panels[k].texts.error, [], what);
+    } else {
+      assert.deepEqual(panels[k].texts.error, [expected.report], what);
+      assert.equal(panels[k].texts.advice.length, 1, what);
+      assert.equal(panels[k].saves, false, what);
+    }
+  });
+  assert.deepEqual(await browser.consoleErrors(), []);
+});
