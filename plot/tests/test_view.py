@@ -101,6 +101,7 @@ class ViewTests(unittest.TestCase):
             if message["method"] == "Network.requestWillBeSent":
                 requests.add(message["params"]["request"]["url"])
         others = {url for url in requests if url.split("#")[0] != PAGE.as_uri()
+                  and not url.startswith(self.dir.as_uri() + "/without-")
                   and not url.startswith(("chrome://", "data:", "blob:null/", "about:blank"))}
         self.assertEqual(others, set())
 
@@ -347,7 +348,7 @@ class ViewTests(unittest.TestCase):
         files = [golden / cases.GOLDEN_FILES["1d"], golden / cases.GOLDEN_FILES["2d"],
                  self.case_file({"file": {"level": 11}}, 0)]
         self.choose(*files)
-        for width, across in ((1920, 2), (1400, 2), (390, 1)):
+        for width, across in ((1920, 3), (1400, 2), (390, 1)):
             with self.subTest(width=width):
                 self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                     "width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
@@ -368,6 +369,134 @@ class ViewTests(unittest.TestCase):
                 self.assertGreaterEqual(first_row, across) if across > 1 else \
                     self.assertEqual(first_row, 1)
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def emulate(self, width, touch):
+        """A window of this width: a phone or tablet (touch) or a desktop."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": 844, "deviceScaleFactor": 1, "mobile": touch})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+        self.driver.execute_cdp_cmd("Emulation.setEmitTouchEventsForMouse", {"enabled": touch})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setTouchEmulationEnabled", {"enabled": False})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmitTouchEventsForMouse", {"enabled": False})
+        self.driver.get(PAGE.as_uri())
+
+    def test_empty_page_reads_right_at_every_width(self):
+        """One sentence, its words apart, on one line where it fits; on a
+        touch screen an invitation to choose or compute, not to drop."""
+        for width, touch, sentence in ((1400, False, "Drop Result.txt files anywhere on this page"),
+                                       (768, True, "Choose a Result.txt file, or compute a level above"),
+                                       (390, True, "Choose a Result.txt file, or compute a level above")):
+            with self.subTest(width=width):
+                self.emulate(width, touch)
+                area = self.driver.find_element(By.CSS_SELECTOR, ".drop-area")
+                self.assertEqual(area.text, sentence)
+                # Laid out as one run of text: every word at the same left
+                # edge or after the one before, never a column of its own.
+                columns = self.driver.execute_script("""
+                    const area = document.querySelector('.drop-area');
+                    return [...area.children].filter((c) => getComputedStyle(c).display !== 'none').length;""")
+                self.assertEqual(columns, 1)
+
+    def test_compute_on_a_phone(self):
+        """The new panel comes into view and takes the focus; the form says
+        it is busy while levels compute."""
+        self.emulate(390, True)
+        self.choose(cases.GOLDEN / cases.GOLDEN_FILES["1d"], cases.GOLDEN / cases.GOLDEN_FILES["2d"])
+        self.driver.execute_script("window.scrollTo(0, 0);")
+        busy = self.driver.execute_script("""
+            const form = document.getElementById('compute');
+            form.elements.program.value = 'boxwave_2d';
+            form.elements.reply.value = '3';
+            form.requestSubmit();
+            return [form.getAttribute('aria-busy'), form.querySelector('.status').textContent];""")
+        self.assertEqual(busy, ["true", "computing…"])
+        [*_, panel] = self.wait_for_panels(3)
+        seen = self.driver.execute_script("""
+            const panel = arguments[0];
+            const box = panel.getBoundingClientRect();
+            return [box.top >= 0 && box.top < innerHeight, document.activeElement === panel,
+                    document.getElementById('compute').getAttribute('aria-busy'), scrollY];""", panel)
+        self.assertEqual(seen[:3], [True, True, "false"])
+        self.assertGreater(seen[3], 844)
+        self.driver.save_screenshot(str(ARTIFACTS / "phone-computed.png"))
+
+    def test_compute_form_on_its_own_row_has_no_divider(self):
+        """The line that sets the form apart from the file buttons is drawn
+        only where they share a row (None: either, by the fonts at hand)."""
+        for width, wrapped in ((1400, False), (768, None), (600, True), (390, True)):
+            with self.subTest(width=width):
+                self.emulate(width, width < 1000)
+                below, border, indent = self.driver.execute_script("""
+                    const form = document.getElementById('compute');
+                    const first = document.querySelector('.choose > .button');
+                    return [form.getBoundingClientRect().top >= first.getBoundingClientRect().bottom,
+                            getComputedStyle(form).borderLeftWidth, getComputedStyle(form).paddingLeft];""")
+                if wrapped is not None:
+                    self.assertEqual(below, wrapped)
+                self.assertEqual([border, indent == "0px"], ["0px", True] if below else ["1px", False])
+
+    def test_cannot_compute_says_what_is_missing(self):
+        """A copy of the page without each thing computing needs: the page
+        says what is missing and which browsers compute; files still draw."""
+        page = PAGE.read_text(encoding="utf-8")
+        removals = {
+            "DecompressionStream": ("delete window.DecompressionStream;", False),
+            "WebAssembly SIMD": ("WebAssembly.validate = () => false;", False),
+            "WebAssembly": ("delete window.WebAssembly;", False),
+            "Web Workers": ("delete window.Worker;", False),
+            "'wasm-unsafe-eval'": ("", True),
+        }
+        for missing, (script, policy) in removals.items():
+            with self.subTest(missing=missing):
+                copy = self.dir / f"without-{len(list(self.dir.glob('without-*')))}.html"
+                copy.write_text(page_without(page, script, policy), encoding="utf-8")
+                self.driver.get(copy.as_uri() + "#boxwave_1d=3")
+                said = self.driver.find_element(By.ID, "cannot-compute").text
+                self.assertTrue(said.startswith(f"This browser cannot compute a level: it lacks {missing}"), said)
+                self.assertTrue(said.endswith("Computing needs Safari 16.4, Firefox 113 or Chrome 97 or later; "
+                                              "drawing a Result.txt still works here."), said)
+                self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, "#compute button[type=submit]")
+                                 .is_enabled())
+                # A link's computation says the same; the address keeps it.
+                [computed] = self.wait_for_panels(1)
+                [chosen] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])
+                self.assertEqual(self.texts(computed, "error"), [said])
+                self.assertEqual(self.texts(chosen, "kind"), ["2D grid, 121 records"])
+                self.assertEqual(self.driver.execute_script("return location.hash;"), "#boxwave_1d=3")
+                # Only the policy's own refusal of the compile may reach the console.
+                logged = [e["message"] for e in self.driver.get_log("browser")]
+                if policy:
+                    self.assertTrue(all("wasm-unsafe-eval" in m for m in logged), logged)
+                else:
+                    self.assertEqual(logged, [])
+
+    def test_dark_map_has_the_background_near_zero(self):
+        """In the dark scheme Re ψ near 0 is drawn dark, not as a bright square."""
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
+        self.driver.get(PAGE.as_uri())
+        # Level 2: Re ψ is 0 (to rounding) on the line x = 0.5, ±1 at (0.25, 0.25).
+        [panel] = self.choose(self.case_file({"file": {"level": 2}}, 0))
+        chart = panel.find_element(By.CSS_SELECTOR, ".chart")
+        near_zero, largest = (self.pixel_lightness(chart, node) for node in ([5, 3], [3, 3]))
+        self.assertLess(near_zero, 0.3)
+        self.assertGreater(largest, near_zero + 0.3)
+
+    def pixel_lightness(self, chart, node):
+        """The lightness (0 to 1) of the first map where it draws a node."""
+        return self.driver.execute_script("""
+            const chart = echarts.getInstanceByDom(arguments[0]);
+            const [x, y] = chart.convertToPixel({seriesIndex: 0}, arguments[1]);
+            const layers = arguments[0].querySelectorAll('canvas');
+            const ratio = layers[0].width / arguments[0].clientWidth;
+            const canvas = document.createElement('canvas');
+            [canvas.width, canvas.height] = [layers[0].width, layers[0].height];
+            const context = canvas.getContext('2d');
+            layers.forEach((layer) => context.drawImage(layer, 0, 0));
+            const [r, g, b] = context.getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data;
+            return (Math.max(r, g, b) + Math.min(r, g, b)) / 510;""", chart, node)
 
     def test_dark_colour_scheme(self):
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
@@ -398,8 +527,9 @@ class ViewTests(unittest.TestCase):
         return self.driver.find_elements(By.CSS_SELECTOR, "#results .result")[-1]
 
     def saved_result(self, panel):
+        """The Result.txt saved from a computed panel, named for its program and level."""
         panel.find_element(By.CSS_SELECTOR, "button.save-file").click()
-        return self.saved("Result.txt")
+        return self.saved(panel.find_element(By.CSS_SELECTOR, "h2 .name").text + " Result.txt")
 
     def test_computed_as_the_programs_compute(self):
         """Every reply asked for at once: each panel gets the file (or the
@@ -415,18 +545,27 @@ class ViewTests(unittest.TestCase):
         print(f"\n{len(replies)} computations asked at once: all drawn "
               f"{time.monotonic() - asked:.2f} s after the first click", file=sys.stderr)
         self.driver.save_screenshot(str(ARTIFACTS / "computed.png"))
+        computed = []
         for panel, (program, reply) in zip(panels, replies):
             with self.subTest(program=program, reply=reply):
                 result, report = native(program, reply)
+                name = panel.find_element(By.CSS_SELECTOR, "h2 .name").text
                 if result is None:
                     self.assertEqual(self.texts(panel, "error"), [report])
+                    self.assertEqual(len(self.texts(panel, "advice")), 1)
                     self.assertEqual(panel.find_elements(By.CSS_SELECTOR, ".chart, button.save-file"), [])
+                    self.assertEqual(name, f"{program} reply “{reply}”")
                 else:
+                    computed.append((program, reply))
                     self.assertEqual(self.texts(panel, "error"), [])
+                    self.assertRegex(name, f"^{program} level -?[0-9]+$")
+                    if reply.strip().lstrip("+").lstrip("-").isdigit():
+                        self.assertEqual(name, f"{program} level {int(reply)}")
                     self.assertTrue(self.saved_result(panel) == result, "not the program's Result.txt")
-        # The address names them all, in order, each reply as it was typed.
+        # The address names the computed ones, in order, each reply as it was
+        # typed; the refused ones are not kept.
         self.assertEqual(self.driver.execute_script("return location.hash;"), "#" + "&".join(
-            f"{program}={quote(reply, safe=URI_SAFE)}" for program, reply in replies))
+            f"{program}={quote(reply, safe=URI_SAFE)}" for program, reply in computed))
 
     def test_address_names_computations(self):
         """A link computes what it names on opening; a changed address
@@ -437,13 +576,23 @@ class ViewTests(unittest.TestCase):
         panels = self.wait_for_panels(2)
         print(f"\nopened with two computations: drawn in {time.monotonic() - opened:.2f} s", file=sys.stderr)
         self.assertEqual([p.find_element(By.CSS_SELECTOR, "h2").text for p in panels],
-                         ["boxwave_1d level +3 · 1D sweep, t = 0.05 T to 1.05 T", "boxwave_2d level 5 · 2D grid, level 5"])
-        self.driver.execute_script("location.hash = '#boxwave_1d=%20%2B3%20&boxwave_2d=5&boxwave_2d=-3%2C';")
-        panels = self.wait_for_panels(3)
-        self.assertEqual(panels[2].find_element(By.CSS_SELECTOR, "h2 .name").text, "boxwave_2d reply “-3,”")
+                         ["boxwave_1d level 3 · 1D sweep, level 3, t = 0.05 T to 1.05 T",
+                          "boxwave_2d level 5 · 2D grid, level 5"])
+        self.driver.execute_script("location.hash = '#boxwave_1d=%20%2B3%20&boxwave_2d=5&boxwave_2d=-3%2C"
+                                   "&boxwave_2d=22&boxwave_1d=abc&boxwave_2d=99999999999';")
+        panels = self.wait_for_panels(6)
+        # One heading: the level read, and the level whose nodes it has.
+        self.assertEqual([p.find_element(By.CSS_SELECTOR, "h2").text for p in panels[2:]], [
+            "boxwave_2d level -3 · 2D grid, level -3: its 121 nodes are those of level 3",
+            "boxwave_2d level 22 · 2D grid, level 22: its 121 nodes are those of level 2",
+            "boxwave_1d reply “abc” · refused", "boxwave_2d reply “99999999999” · refused"])
         self.assertEqual(self.texts(panels[2], "level"), ["level 3, found in the records"])
+        # Refused replies are shown, and left out of the address.
+        self.assertEqual(self.driver.execute_script("return location.hash;"),
+                         "#boxwave_1d=%20%2B3%20&boxwave_2d=5&boxwave_2d=-3%2C&boxwave_2d=22")
         panels[0].find_element(By.CSS_SELECTOR, "button.remove").click()
-        self.assertEqual(self.driver.execute_script("return location.hash;"), "#boxwave_2d=5&boxwave_2d=-3%2C")
+        self.assertEqual(self.driver.execute_script("return location.hash;"),
+                         "#boxwave_2d=5&boxwave_2d=-3%2C&boxwave_2d=22")
         self.driver.find_element(By.ID, "clear").click()
         self.assertEqual(self.driver.execute_script("return location.href;"), PAGE.as_uri())
 
@@ -459,6 +608,16 @@ class ViewTests(unittest.TestCase):
         self.assertEqual(self.saved_result(computed), (cases.GOLDEN / cases.GOLDEN_FILES["1d"]).read_bytes())
         self.assertEqual(chosen.find_elements(By.CSS_SELECTOR, "button.save-file"), [])
         self.driver.save_screenshot(str(ARTIFACTS / "computed-beside-chosen.png"))
+
+
+def page_without(page, script, policy):
+    """The page with script run before its own (its hash let in by the
+    policy), or without 'wasm-unsafe-eval' in its policy."""
+    if policy:
+        return page.replace(" 'wasm-unsafe-eval'", "", 1)
+    digest = base64.b64encode(hashlib.sha256(script.encode()).digest()).decode()
+    page = page.replace("script-src ", f"script-src 'sha256-{digest}' ", 1)
+    return page.replace("<title>", f"<script>{script}</script><title>", 1)
 
 
 def native(program, reply):

@@ -26,8 +26,15 @@ const FILE_DIGITS = 7;
 const VIRIDIS_UPPER = ["#355f8d", "#2c728e", "#25858e", "#1f988b", "#25ab82",
                        "#3fbc73", "#67cc5c", "#98d83e", "#cde11d", "#fde725"];
 
-const INK = {light: {text: "#222", muted: "#555", alert: "#b2182b", runs: VIRIDIS},
-             dark: {text: "#ddd", muted: "#aaa", alert: "#f4a582", runs: VIRIDIS_UPPER}};
+// On a dark background Re ψ's diverging scale runs the other way in
+// lightness: values near 0 take the background's grey, the largest the
+// lightest blue and red, so that a node's brightness is its size as on paper.
+const RED_BLUE_DARK = ["#a6d4f2", "#74b4e0", "#4a90c4", "#2f6b99", "#27445f", "#2a2a30",
+                       "#5e3030", "#9a3b32", "#cc5a45", "#ee8a63", "#ffb48a"];
+
+const INK = {light: {text: "#222", muted: "#555", alert: "#b2182b", runs: VIRIDIS, diverging: RED_BLUE},
+             dark: {text: "#ddd", muted: "#aaa", alert: "#f4a582", runs: VIRIDIS_UPPER,
+                    diverging: RED_BLUE_DARK}};
 
 const finite = (value) => (value !== null && Number.isFinite(value) ? value : null);
 
@@ -255,7 +262,7 @@ function gridOption(grid, level, width, ink) {
   const height = Math.max(narrow ? 0 : 460, second.top + size + below + 8);
   // Re ψ on a diverging scale centred on 0 (levels above 1 have negative lobes).
   const limit = range === null ? 0 : Math.max(Math.abs(range[0]), Math.abs(range[1]));
-  const parts = [heatMap(0, cells, "Re ψ", RED_BLUE, first, ink,
+  const parts = [heatMap(0, cells, "Re ψ", ink.diverging, first, ink,
                          range === null ? null : [-limit, limit])];
   const titleStyle = {fontSize: 13, lineHeight: 17, color: ink.text};
   const titles = [{text: "Re ψ after one period", left: first.left + size / 2, top: first.top - above + 10,

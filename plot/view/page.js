@@ -23,9 +23,17 @@ function leftOutNote(values) {
   return count ? `${count} values are NaN or infinite and are left out` : "";
 }
 
+// The level a 2D grid computed here was asked for, beside the level its
+// nodes show: one text for the heading.
+function computedGridText(asked, level) {
+  if (level.n === null || level.n === asked) return `2D grid, level ${asked}`;
+  return `2D grid, level ${asked}: its 121 nodes are those of level ${level.n}`;
+}
+
 // What a file was found to be: {what} for the heading, {lines} of
-// [class, text] for the panel and the saved picture, and the figure for a width.
-function findings(result) {
+// [class, text] for the panel and the saved picture, and the figure for a
+// width.  computed: {program, level} of a level computed here.
+function findings(result, computed) {
   const lines = [["kind", summary(result.reading)]];
   let what;
   let figure;
@@ -34,13 +42,15 @@ function findings(result) {
     const level = findLevel(result.rePsi);
     lines.push(["level", levelSummary(level)]);
     if (level.n !== null) lines.push(["alike", alikeText(level)]);
-    what = level.n === null ? "2D grid, no level found" : `2D grid, level ${level.n}`;
+    if (computed) what = computedGridText(computed.level, level);
+    else what = level.n === null ? "2D grid, no level found" : `2D grid, level ${level.n}`;
     figure = (width, ink) => gridOption(result, level, width, ink);
     values = result.rePsi.flat();
   } else {
     lines.push(["about", "runs from the uniform start ψ = 1 to t = 0.05 T, 0.15 T, …, 1.05 T; " +
                          "T: the period of the level"]);
-    what = `1D sweep, ${endTimesText(result.times)}`;
+    what = computed ? `1D sweep, level ${computed.level}, ${endTimesText(result.times)}`
+                    : `1D sweep, ${endTimesText(result.times)}`;
     figure = (width, ink) => sweepOption(result, width, ink);
     values = result.density.flat();
   }
@@ -195,6 +205,13 @@ function addPanel(name) {
     title.querySelector(".what").before(" · ");
     title.querySelector(".what").textContent = text;
   };
+  panel.rename = (newName) => {
+    panel.dataset.name = newName;
+    title.querySelector(".name").textContent = newName;
+    remove.title = `Remove ${newName}`;
+    remove.setAttribute("aria-label", `Remove the panel of ${newName}`);
+    panel.setAttribute("aria-label", newName);
+  };
   const remove = element("button", "remove", "×");
   remove.type = "button";
   remove.title = `Remove ${name}`;
@@ -203,14 +220,17 @@ function addPanel(name) {
   heading.append(title, remove);
   panel.append(heading);
   panel.setAttribute("aria-label", name);
+  panel.tabIndex = -1;  // a panel asked for is focused, for a screen reader
   document.getElementById("results").append(panel);
   updateEmpty();
   return panel;
 }
 
-// saveAs: the name under which a "Save" button saves the very bytes drawn.
-function draw(panel, result, bytes, saveAs) {
-  const found = findings(result);
+// computed: {program, level} of a level computed here, whose panel offers to
+// save the very bytes drawn, as the program's Result.txt under a name that
+// tells program and level.
+function draw(panel, result, bytes, computed) {
+  const found = findings(result, computed);
   panel.what(found.what);
   found.lines.forEach(([className, text]) => panel.append(element("p", className, text)));
   panel.caption = () => [["heading", `${panel.dataset.name}: ${found.what}`], ...found.lines];
@@ -246,35 +266,53 @@ function draw(panel, result, bytes, saveAs) {
     savePicture(panel, figureAt(found, result.reading, width, INK.light), width);
   });
   panel.append(save);
-  if (saveAs) {
-    const saveFile = element("button", "save-file", `Save ${saveAs}`);
+  if (computed) {
+    const saveAs = `${computed.program} level ${computed.level} Result.txt`;
+    const saveFile = element("button", "save-file", "Save Result.txt");
     saveFile.type = "button";
+    saveFile.title = `Save as “${saveAs}”`;
     saveFile.addEventListener("click", () => saveBytes(bytes, "text/plain", saveAs));
     panel.append(saveFile);
   }
 }
 
-// A file that cannot be drawn, or a reply the program refuses (with its
-// report line, told by the name of its class, as it comes from the worker).
+// What a student can make of a program's refusal of a reply, by the number
+// of its report.
+const REFUSAL_ADVICE = {
+  24: "The reply ended before it gave a level. Type a whole number, such as 3, and press Enter.",
+  59: "The reply is not a number. Type a whole number, such as 3 or −2.",
+  64: "The reply cannot be read as a whole number from −2147483648 to 2147483647. " +
+      "Type one, such as 3.",
+  180: "Level 0 has no energy and so no period to run for. Type another level, such as 1.",
+};
+
+// A file that cannot be drawn, a reply the program refuses (with its report
+// line, told by the name of its class, as it comes from the worker, and a
+// plain sentence of what was wrong), or a browser that cannot compute.
 function refuse(panel, error) {
   const refused = error.name === "ReplyRefused";
-  const text = error instanceof ResultFileError || refused ? error.message
-                                                           : `cannot draw it: ${error.message || error}`;
-  panel.what(refused ? "refused" : "not drawn");
-  panel.append(element("p", "error", text));
+  const plain = refused || error.name === "CannotCompute" || error instanceof ResultFileError;
+  panel.what(refused ? "refused" : error.name === "CannotCompute" ? "not computed" : "not drawn");
+  panel.append(element("p", "error", plain ? error.message : `cannot draw it: ${error.message || error}`));
+  const advice = refused && REFUSAL_ADVICE[error.message.match(/\((\d+)\)/)?.[1]];
+  if (advice) panel.append(element("p", "advice", advice));
   panel.classList.add("refused");
+  if (refused) panel.classList.add("reply-refused");
+}
+
+// The panel, once drawing (a promise) has drawn it or failed, drawn or
+// refused, its data-state "done".
+function settle(panel, drawing) {
+  return drawing.catch((error) => refuse(panel, error))
+    .finally(() => { panel.dataset.state = "done"; });
 }
 
 // Draws the bytes of a result file (a Uint8Array, or a promise of one) in a
 // new panel headed by name; returns the panel, whose data-state turns
-// "done" once it is drawn or refused.  With saveAs, the panel offers to save
-// the bytes as a file of that name.
-function showResult(name, bytes, saveAs) {
+// "done" once it is drawn or refused.
+function showResult(name, bytes) {
   const panel = addPanel(name);
-  Promise.resolve(bytes)
-    .then((data) => draw(panel, parseResult(data), data, saveAs))
-    .catch((error) => refuse(panel, error))
-    .finally(() => { panel.dataset.state = "done"; });
+  settle(panel, Promise.resolve(bytes).then((data) => draw(panel, parseResult(data), data)));
   return panel;
 }
 
