@@ -1,9 +1,8 @@
 // One alarm for the process: an action that runs a given time from now, in a
 // signal handler of whichever thread takes it (on Windows, on a thread of the
 // system's).  Where the watchdog's thread runs, the alarm is needed only to
-// end a program whose console events are handled in signal handlers, or on
-// the watchdog's own thread (Linux) when no thread could be made for an
-// event.
+// end the record wait of a console event taken in a signal handler; where it
+// could not be made, the alarm keeps the ending's bound too.
 #pragma once
 
 namespace platform {

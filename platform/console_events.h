@@ -12,13 +12,13 @@ using ConsoleEventHandler = void (*)(ConsoleEvent event);
 void hold_console_events();
 
 // Hands every interrupt, break and close event to `handler` on a thread of
-// its own, never on the thread that runs the program; other events keep the
-// system's default handling.  Where that thread cannot be started, the
-// handler runs in a signal handler on the program's thread instead, for the
-// whole run.  Events that the process was started to ignore stay ignored
-// where the system says so at start (Linux); on Windows the console's own
-// setting decides.  Call once, before any other thread that may take the
-// events exists.
+// its own (on Linux made here, at start; on Windows one of the system's),
+// never on the thread that runs the program; other events keep the system's
+// default handling.  Where that thread cannot be made, the handler runs in a
+// signal handler on the program's thread instead, for the whole run.  Events
+// that the process was started to ignore stay ignored where the system says
+// so at start (Linux); on Windows the console's own setting decides.  Call
+// once, before any other thread that may take the events exists.
 void install_console_event_handler(ConsoleEventHandler handler);
 
 }  // namespace platform

@@ -7,10 +7,10 @@ namespace runtime {
 
 // Claims the end; then one report line of the error class naming the event,
 // and the end of the program with the event's status.  Runs on a thread that
-// does nothing else (made for the event, or the one that waits for the events
-// when none could be made for it), or in a signal handler when no thread
-// could be started at all; there it returns when the record write it
-// interrupted is to end the program once its record is whole.
+// does nothing else (on Linux the one made at start to answer the events; on
+// Windows one of the system's), or in a signal handler where that thread
+// could not be made; there it returns when the record write it interrupted
+// is to end the program once its record is whole.
 void on_console_event(platform::ConsoleEvent event);
 
 }  // namespace runtime

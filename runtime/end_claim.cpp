@@ -30,8 +30,9 @@ void start_the_bound(std::uint32_t status) {
   claimed_status.store(status);
   bound_due_ms.store(platform::monotonic_ms() + end_bound_ms);
   if (platform::arm_watchdog(end_bound_ms, status)) return;
-  // No thread could be made: a signal does it, unless every thread that may
-  // take it is stuck where no handler runs.
+  // No thread could be made at start: a signal does it, unless every thread
+  // that may take it is stuck where no handler runs; its time runs on while
+  // the process is stopped.
   bound_by_alarm.store(true);
   platform::set_alarm(seconds_until(bound_due_ms.load()), end_with_claimed_status);
 }

@@ -16,14 +16,15 @@ enum class EndClaim {
 
 // The whole of an ending, from its claim to the end of the process, whatever
 // it waits for that may never come back: a record write under way, a report
-// written to a stream that nobody reads.  A record write is waited for
+// written to a stream that nobody reads.  Time that the process spends
+// stopped does not count, where the watchdog keeps the bound.  A record write is waited for
 // record_wait_ms of it at most, so that the report still has time to go out.
 inline constexpr unsigned end_bound_ms = 3000;
 inline constexpr unsigned record_wait_ms = 2000;
 
 // Claims the end for an ending with `status`.  The winning claim starts the
-// bound: from then on the process ends with `status` within end_bound_ms, even
-// if the thread that ends it stays blocked.  Async-signal-safe.
+// bound: from then on the process ends with `status` within end_bound_ms of
+// running, even if the thread that ends it stays blocked.  Async-signal-safe.
 EndClaim claim_end(std::uint32_t status);
 
 // The alarm has rung for something else than the bound: where it also keeps

@@ -36,10 +36,11 @@ void start_runtime() {
   platform::prepare_alarm();
   platform::prepare_module_table();
   platform::install_fault_handlers(on_processor_exception);
-  // The events first: on Linux the thread that takes them is the watchdog's
-  // too, and learns at its start which signals to wait for.
-  platform::install_console_event_handler(on_console_event);
+  // The watchdog first: where the system has room for one thread only, the
+  // bound of every ending is kept by it, and the events are then taken in
+  // signal handlers.
   platform::start_watchdog();
+  platform::install_console_event_handler(on_console_event);
 }
 
 // Signal-safe: the units' close functions only release handles.

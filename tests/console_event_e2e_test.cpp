@@ -1,15 +1,19 @@
 // The console's interrupt, break and close events, sent as signals to a program
 // inside the run-time frame while it waits for input, computes or writes
 // records; with its event thread, where no thread can be started, and where
-// the thread that waits for the events must answer one itself.
+// only the watchdog's thread could be made; and the ending's bound while the
+// program is stopped and continued.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -38,7 +42,7 @@ struct ProbeProgram {
 const ProbeProgram probe_programs[] = {
     {"with its event thread", fault_probe},
     {"without an event thread", THREADLESS_PROBE_BINARY},
-    {"with the signal thread answering the event", NO_EVENT_THREAD_PROBE_BINARY},
+    {"without a thread for the event", NO_EVENT_THREAD_PROBE_BINARY},
 };
 
 const std::string boxwave_1d = test_support::program_command("BOXWAVE_1D_COMMAND", BOXWAVE_1D_BINARY);
@@ -119,6 +123,14 @@ void make_full_pipe(int (&ends)[2]) {
   while (write(ends[1], block.data(), block.size()) > 0) {
   }
   fcntl(ends[1], F_SETFL, 0);
+}
+
+// What the program wrote to a full pipe made by make_full_pipe, after the
+// filler, read to the end; the pipe's write end must be closed here first.
+std::string drain(int read_end) {
+  std::string text;
+  EXPECT_TRUE(ChildProcess::read_until(read_end, text, "", hang_limit_ms)) << "the program never ended";
+  return text.substr(std::min(text.find_first_not_of('x'), text.size()));
 }
 
 std::unique_ptr<ChildProcess> start_probe(const ProbeProgram& program, const char* mode,
@@ -343,18 +355,18 @@ TEST(ConsoleEvents, TheBoundHoldsWhileTheProgramWaitsWhereNoSignalHandlerRuns) {
   }
 }
 
-TEST(ConsoleEvents, ASignalThreadThatAnswersAnEventAndLosesTheEndKeepsTheWinnersBound) {
+TEST(ConsoleEvents, AnEventThreadThatLosesTheEndKeepsTheWinnersBound) {
   // The program sends itself a hang-up and reports the end of input at once.
-  // No thread can be made for the event, and the refusal is held long
-  // enough that the report always claims the end first; its line then waits
-  // for ever on a full standard error.  The signal thread, having lost the
-  // end, still ends the process with the report's status at the bound.
+  // The event thread is handed the hang-up late, so that the report always
+  // claims the end first; its line then waits for ever on a full standard
+  // error.  The event thread, having lost the end, waits; the process still
+  // ends with the report's status at the bound.
   int err[2];
   make_full_pipe(err);
-  ChildOptions options = injecting("held-refusal", ".");
+  ChildOptions options = injecting("held-event", ".");
   options.stderr_fd = err[1];
   const long long started = now_ms();
-  const auto probe = start(NO_EVENT_THREAD_PROBE_BINARY, "hang-up-at-end-of-input", options);
+  const auto probe = start(INJECTED_PROBE_BINARY, "hang-up-at-end-of-input", options);
   EXPECT_EQ(probe->wait(hang_limit_ms), 24);
   EXPECT_LT(now_ms() - started, end_bound_ms + bound_slack_ms);
   close(err[0]);
@@ -399,6 +411,120 @@ TEST(ConsoleEvents, TimeSpentStoppedDoesNotCountAgainstTheBound) {
     }
     EXPECT_LT(now_ms() - continued, end_bound_ms + bound_slack_ms);
     EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), probe_records(2));
+  }
+}
+
+TEST(ConsoleEvents, AStopInAnyModeAndAtAnyMomentOfAnEndingKeepsItsLine) {
+  // A hang-up at the prompt; its line waits on a full standard error.  The
+  // program is stopped for four seconds, longer than the bound, and
+  // continued; the pipe is drained 0.3 s later.  The line comes, since the
+  // ending still has most of its time.
+  struct Case {
+    const char* name;
+    std::string binary;
+    const char* inject;  // null: none
+    bool stop_when_held;  // at the moment the injection holds open; else 0.3 s into the ending
+  };
+  const Case cases[] = {
+      {"with its event thread", fault_probe, nullptr, false},
+      {"without a thread for the event", NO_EVENT_THREAD_PROBE_BINARY, nullptr, false},
+      {"between the claim of the end and the start of the watchdog's count", INJECTED_PROBE_BINARY,
+       "held-end-call", true},
+  };
+  constexpr int stopped_ms = 4000, drained_after_ms = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int err[2];
+    make_full_pipe(err);
+    ChildOptions options;
+    if (c.inject != nullptr) options = injecting(c.inject, ".");
+    options.stderr_fd = err[1];
+    const auto probe = start(c.binary, "wait-reading", options);
+    close(err[1]);
+    std::string out;
+    ASSERT_TRUE(ChildProcess::read_until(probe->output(), out, "ready\n", hang_limit_ms));
+    // The watchdog waits for the call, so that the hold comes.
+    if (c.stop_when_held) {
+      ASSERT_TRUE(ChildProcess::read_until(probe->output(), out, "watching\n", hang_limit_ms));
+    }
+    probe->send(SIGHUP);
+    if (c.stop_when_held) {
+      ASSERT_TRUE(ChildProcess::read_until(probe->output(), out, "held\n", hang_limit_ms));
+    } else {
+      usleep(300 * 1000);
+    }
+    probe->send(SIGSTOP);
+    usleep(stopped_ms * 1000);
+    probe->send(SIGCONT);
+    usleep(drained_after_ms * 1000);
+    Ending e;
+    e.err = drain(err[0]);
+    const int status = probe->wait(hang_limit_ms);
+    e.exited = status >= 0 && status < 128;
+    e.status = e.exited ? status : status - 128;
+    expect_event_report(e, events[2]);
+    close(err[0]);
+  }
+}
+
+TEST(ConsoleEvents, OnlyTheTimeTheProgramRunsCountsAgainstTheBound) {
+  // A hang-up at the prompt whose line waits for ever on a full standard
+  // error: only the bound ends the process.  Meanwhile the program is stopped
+  // and continued over and over, as a CPU limiter does, or sent lone
+  // continues: each way it runs for the bound's 3 seconds, give or take what
+  // a busy machine adds, before it ends.
+  struct Case {
+    const char* name;
+    long run_us;
+    long stop_us;  // 0: a lone continue instead of a stop
+  };
+  const Case cases[] = {
+      {"stopped 50 ms in every 100 ms", 50'000, 50'000},
+      {"a lone continue every 0.5 ms", 500, 0},
+  };
+  const auto now_us = [] {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1'000'000LL + t.tv_nsec / 1000;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int err[2];
+    make_full_pipe(err);
+    const auto probe = start(fault_probe, "wait-reading", ".", err[1]);
+    std::string out;
+    ASSERT_TRUE(ChildProcess::read_until(probe->output(), out, "ready\n", hang_limit_ms));
+    const long long began = now_us();
+    long long stopped = 0, ended = 0;
+    probe->send(SIGHUP);
+    while (ended == 0 && now_us() - began < hang_limit_ms * 1000LL) {
+      for (const long long run_end = now_us() + c.run_us; ended == 0 && now_us() < run_end;) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(probe->pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == probe->pid())
+          ended = now_us();
+        else
+          usleep(static_cast<useconds_t>(std::min(1000L, c.run_us)));
+      }
+      if (ended != 0) break;
+      if (c.stop_us == 0) {
+        probe->send(SIGCONT);
+        continue;
+      }
+      const long long stop = now_us();
+      probe->send(SIGSTOP);
+      usleep(static_cast<useconds_t>(c.stop_us));
+      probe->send(SIGCONT);
+      stopped += now_us() - stop;
+    }
+    EXPECT_EQ(probe->wait(hang_limit_ms), events[2].status);
+    ASSERT_NE(ended, 0) << "the program never ended";
+    const long long ran_ms = (ended - began - stopped) / 1000;
+    std::cout << c.name << ": ended after " << ran_ms << " ms of running, " << stopped / 1000 << " ms stopped\n";
+    EXPECT_GE(ran_ms, end_bound_ms - 500) << "time stopped counted against the bound";
+    EXPECT_LT(ran_ms, end_bound_ms + 2 * bound_slack_ms) << "the bound stretched";
+    close(err[0]);
+    close(err[1]);
   }
 }
 

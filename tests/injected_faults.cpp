@@ -1,6 +1,7 @@
-// Linked into a probe with --wrap=pwrite,open,close: system calls that fail
-// or never come back, as on a network or FUSE mount whose server stopped
-// answering, chosen by PROBE_INJECT in the environment:
+// Linked into a probe with --wrap=pwrite,open,close,sigwaitinfo: system calls
+// that fail or never come back, as on a network or FUSE mount whose server
+// stopped answering, or that come back late, as on a machine with no
+// processor to spare, chosen by PROBE_INJECT in the environment:
 //   stalled-write     the third pwrite never returns; signal handlers still
 //                     run in it
 //   stuck-write       the third pwrite waits where no signal handler runs,
@@ -8,6 +9,13 @@
 //   interrupted-open  the first open that creates a file sends the process an
 //                     interrupt while it waits, then fails with EIO
 //   failing-close     every close closes, then reports EIO (a lost write)
+//   held-event        the wait that takes a console event (SIGHUP, SIGINT,
+//                     SIGQUIT) hands the first one over 300 ms late
+//   held-end-call     the wait that takes the call to end the process
+//                     (SIGURG, sent to the watchdog when the end is claimed)
+//                     hands it over 1 s late; "watching" and a line end go
+//                     to standard output as that wait first begins, "held"
+//                     and a line end as the hold begins
 // Without it every call goes straight through.
 #include <fcntl.h>
 #include <sched.h>
@@ -24,6 +32,7 @@
 extern "C" ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t offset);
 extern "C" int __real_open(const char* path, int flags, ...);
 extern "C" int __real_close(int fd);
+extern "C" int __real_sigwaitinfo(const sigset_t* set, siginfo_t* info);
 
 namespace {
 
@@ -38,6 +47,8 @@ int hold_parent(void*) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   for (;;) pause();
 }
+
+void say(const char* line) { [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line, std::strlen(line)); }
 
 void wait_where_no_handler_runs() {
   alignas(16) static char child_stack[64 * 1024];
@@ -79,4 +90,17 @@ extern "C" int __wrap_close(int fd) {
   if (result != 0 || !injected("failing-close")) return result;
   errno = EIO;
   return -1;
+}
+
+extern "C" int __wrap_sigwaitinfo(const sigset_t* set, siginfo_t* info) {
+  static std::atomic<bool> watching{false}, event_held{false}, end_call_held{false};
+  if (sigismember(set, SIGURG) == 1 && injected("held-end-call") && !watching.exchange(true)) say("watching\n");
+  const int signal = __real_sigwaitinfo(set, info);
+  const bool event = signal == SIGHUP || signal == SIGINT || signal == SIGQUIT;
+  if (event && injected("held-event") && !event_held.exchange(true)) usleep(300 * 1000);
+  if (signal == SIGURG && injected("held-end-call") && !end_call_held.exchange(true)) {
+    say("held\n");
+    usleep(1000 * 1000);
+  }
+  return signal;
 }

@@ -8,14 +8,15 @@ add_executable(fault_probe fault_probe.cpp)
 target_include_directories(fault_probe PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(fault_probe PRIVATE boxwave_textio)
 
-# The same program where the console event thread cannot be started.
+# The same program where no thread can be started: the console events are
+# taken in signal handlers, and an alarm keeps the ending's bound.
 add_executable(fault_probe_threadless fault_probe.cpp no_threads.cpp)
 target_include_directories(fault_probe_threadless PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(fault_probe_threadless PRIVATE boxwave_textio)
 target_link_options(fault_probe_threadless PRIVATE -Wl,--wrap=pthread_create)
 
-# The same program where the signal thread is made but no thread for an
-# event: the signal thread answers the event itself.
+# The same program where the watchdog's thread is made at start but not the
+# one that answers the console events: they are taken in signal handlers.
 add_executable(fault_probe_no_event_thread fault_probe.cpp no_event_thread.cpp)
 target_include_directories(fault_probe_no_event_thread PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(fault_probe_no_event_thread PRIVATE boxwave_textio)
@@ -23,7 +24,7 @@ target_link_options(fault_probe_no_event_thread PRIVATE -Wl,--wrap=pthread_creat
 
 # The probe with system calls that stall or fail on request (PROBE_INJECT),
 # with its event thread and without.
-set(injected_calls -Wl,--wrap=pwrite -Wl,--wrap=open -Wl,--wrap=close)
+set(injected_calls -Wl,--wrap=pwrite -Wl,--wrap=open -Wl,--wrap=close -Wl,--wrap=sigwaitinfo)
 add_executable(fault_probe_injected fault_probe.cpp injected_faults.cpp)
 target_include_directories(fault_probe_injected PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(fault_probe_injected PRIVATE boxwave_textio)

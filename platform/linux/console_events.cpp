@@ -1,29 +1,27 @@
 #include "platform/console_events.h"
 
-#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <cstdint>
+#include <cstddef>
 
-#include "platform/linux/signal_thread.h"
+#include "platform/linux/masked_thread.h"
 
 // The terminal's interrupt (SIGINT), quit (SIGQUIT, the break event) and hang-up
 // (SIGHUP, the close event) signals are blocked from the program's first call
-// on, in every thread, and taken by the program's signal thread
-// (signal_thread.h), which waits for them with sigwaitinfo.  The handler runs
-// as ordinary code on a thread made for the event, and never interrupts the
-// program in the middle of a read or a write; the signal thread stays free to
-// end the process when the ending's time is up, whatever the ending waits
-// for.  Because the signals stay pending while blocked, one that comes while
-// the program is still starting or busy, or just before it starts to wait for
-// input, is not lost.
+// on, in every thread, and taken by the event thread, made at start with
+// every asynchronous signal blocked, which waits for them with sigwaitinfo
+// and answers the first one itself.  The handler thus runs as ordinary code,
+// never in the middle of the program's reads and writes, and the watchdog's
+// thread (watchdog.cpp) stays free to end the process when the ending's time
+// is up, whatever the ending waits for.  Because the signals stay pending
+// while blocked, one that comes while the program is still starting or busy,
+// or just before it starts to wait for input, is not lost.
 //
-// When the signal thread cannot be started (no memory for its stack, no
+// When the event thread cannot be made at start (no memory for its stack, no
 // thread left), the signals get a handler that calls the event handler on
 // whichever thread they interrupt; the run time's handler is written to be
-// safe there.  When the event's own thread cannot be made, the signal thread
-// runs the handler itself; should that answer lose the end to another
-// ending, the thread goes back to keeping the winner's bound.
+// safe there.  Nothing is made when the event comes, so nothing can fail then.
 //
 // A signal that the program was started with ignored stays ignored, as in
 // the shells and the other command-line programs: `nohup` ignores the hang-up,
@@ -34,6 +32,9 @@ namespace platform {
 namespace {
 
 constexpr int event_signals[] = {SIGINT, SIGQUIT, SIGHUP};
+// Room for the report and the end of the program, sanitizers' frames
+// included.
+constexpr std::size_t event_stack_size = 256 * 1024;
 
 ConsoleEventHandler event_handler = nullptr;
 bool held = false;
@@ -60,24 +61,13 @@ ConsoleEvent event_of(int signal) {
   }
 }
 
-void* answer_event(void* signal) {
-  event_handler(event_of(static_cast<int>(reinterpret_cast<std::intptr_t>(signal))));
-  return nullptr;
-}
-
-// On the signal thread, whose mask (every asynchronous signal blocked) the
-// event's thread inherits.
-void hand_over_event(int signal) {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) == 0) {
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    const bool made =
-        pthread_create(&thread, &attr, answer_event, reinterpret_cast<void*>(static_cast<std::intptr_t>(signal))) == 0;
-    pthread_attr_destroy(&attr);
-    if (made) return;
-  }
+void* answer_events(void*) {
+  int signal = 0;
+  // Interrupted by a stop and a continue, the wait returns; it is made again.
+  while (signal <= 0) signal = sigwaitinfo(&taken, nullptr);
   event_handler(event_of(signal));
+  // The first event ends the run; the later ones stay pending, unanswered.
+  for (;;) pause();
 }
 
 void on_event_signal(int signal) { event_handler(event_of(signal)); }
@@ -114,7 +104,7 @@ void install_console_event_handler(ConsoleEventHandler handler) {
   event_handler = handler;
   hold_console_events();
   if (!takes_any()) return;
-  if (!linux_signals::start_signal_thread(&taken, hand_over_event)) handle_events_in_signal_handler();
+  if (!linux_signals::start_masked_thread(event_stack_size, answer_events)) handle_events_in_signal_handler();
 }
 
 }  // namespace platform

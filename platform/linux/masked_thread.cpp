@@ -1,0 +1,30 @@
+#include "platform/linux/masked_thread.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/linux/fault_signal_list.h"
+
+namespace platform::linux_signals {
+
+bool start_masked_thread(std::size_t stack_size, void* (*run)(void*)) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  const long least = sysconf(_SC_THREAD_STACK_MIN);
+  pthread_attr_setstacksize(
+      &attr, least > 0 && static_cast<std::size_t>(least) > stack_size ? static_cast<std::size_t>(least) : stack_size);
+  // The new thread inherits the mask of its maker at the moment it is made.
+  sigset_t all, before;
+  sigfillset(&all);
+  for (int signal : fault_signals) sigdelset(&all, signal);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  pthread_t thread;
+  const bool made = pthread_create(&thread, &attr, run, nullptr) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  pthread_attr_destroy(&attr);
+  return made;
+}
+
+}  // namespace platform::linux_signals
