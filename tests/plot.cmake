@@ -20,5 +20,5 @@ foreach(group IN ITEMS ReadTests DrawTests CaseTests CommandTests)
     COMMAND ${Python3_EXECUTABLE} -B ${boxwave_plot_tests} ${group})
   set_tests_properties(plot.${group} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>;PYTHONDONTWRITEBYTECODE=1")
+    ENVIRONMENT "BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_1D_BINARY=$<TARGET_FILE:boxwave_1d>;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>;PYTHONDONTWRITEBYTECODE=1")
 endforeach()

@@ -93,7 +93,8 @@ def run(arguments):
     import matplotlib
     matplotlib.rcParams["svg.hashsalt"] = PROGRAM  # the same picture gives the same file
     if isinstance(result, Sweep):
-        figure, level = figures.sweep_figure(result), None
+        from .sweep_level import find_sweep_level  # numpy: present, as figures imported
+        figure, level = figures.sweep_figure(result), find_sweep_level(result)
     else:
         from .level import find_level, given_level  # numpy: present, as figures imported
         level = (find_level(result.re_psi) if arguments.level is None

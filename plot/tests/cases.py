@@ -9,8 +9,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 GOLDEN = Path(os.environ.get("BOXWAVE_GOLDEN_DIR", HERE.parent.parent / "tests" / "golden"))
 GOLDEN_FILES = {"1d": "boxwave_1d.level1.Result.txt", "2d": "boxwave_2d.level1.Result.txt"}
-# The program that writes the 2D files of other levels (CTest passes the build's).
-BOXWAVE_2D = os.environ.get("BOXWAVE_2D_BINARY")
+# The programs that write the files of other levels (CTest passes the build's).
+PROGRAMS = {"1d": os.environ.get("BOXWAVE_1D_BINARY"), "2d": os.environ.get("BOXWAVE_2D_BINARY")}
 FULL = {"1D sweep": 231, "2D grid": 121}
 
 
@@ -18,15 +18,15 @@ def table():
     return json.loads((HERE / "cases.json").read_text())["cases"]
 
 
-def _run_2d(level, directory):
-    if not BOXWAVE_2D:
-        raise RuntimeError("BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
-    run = directory / f"run-level{level}"
+def _run(program, level, directory):
+    if not PROGRAMS[program]:
+        raise RuntimeError(f"BOXWAVE_{program.upper()}_BINARY names no boxwave_{program} (CTest sets it)")
+    run = directory / f"run-{program}-level{level}"
     run.mkdir(exist_ok=True)
-    done = subprocess.run([BOXWAVE_2D], input=f"{level}\n0\n", cwd=run,
+    done = subprocess.run([PROGRAMS[program]], input=f"{level}\n0\n", cwd=run,
                           capture_output=True, text=True, timeout=120)
     if done.returncode != 0:
-        raise RuntimeError(f"boxwave_2d level {level} ended with {done.returncode}: {done.stderr}")
+        raise RuntimeError(f"boxwave_{program} level {level} ended with {done.returncode}: {done.stderr}")
     return (run / "Result.txt").read_bytes()
 
 
@@ -35,7 +35,9 @@ def content(recipe, directory):
     if "golden" in recipe:
         data = (GOLDEN / GOLDEN_FILES[recipe["golden"]]).read_bytes()
     elif "level" in recipe:
-        data = _run_2d(recipe["level"], directory)
+        data = _run("2d", recipe["level"], directory)
+    elif "level_1d" in recipe:
+        data = _run("1d", recipe["level_1d"], directory)
     elif "hex" in recipe:
         data = bytes.fromhex(recipe["hex"])
     else:
@@ -85,7 +87,7 @@ def summary(case):
 
 
 def level_text(case):
-    """What a 2D file's level is said to be; None for a 1D file."""
+    """What a file's level is said to be; None where the table says nothing of it."""
     if "level" not in case:
         return None
     if case["level"] is None:

@@ -133,7 +133,8 @@ class DrawTests(Workspace):
         self.assertNotIn("no mode", said)
 
 
-@unittest.skipUnless(cases.BOXWAVE_2D, "BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
+@unittest.skipUnless(all(cases.PROGRAMS.values()), "BOXWAVE_1D_BINARY and BOXWAVE_2D_BINARY name no programs "
+                     "(CTest sets them)")
 class CaseTests(Workspace):
     def test_each_case_of_the_table(self):
         for case in cases.table():
@@ -163,7 +164,7 @@ class CommandTests(Workspace):
         directory.mkdir()
         return cases.write({"file": {"level": level}}, directory)
 
-    @unittest.skipUnless(cases.BOXWAVE_2D, "BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
+    @unittest.skipUnless(cases.PROGRAMS["2d"], "BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
     def test_level_given_with_n(self):
         level2 = self.run_2d(2)
         for extra, named in ((["-n", "-1"], "level 1, given with -n; the records fit level 2"),

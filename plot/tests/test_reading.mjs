@@ -2,7 +2,8 @@
 // (cases.json) that boxwave-plot answers too: the same kind, record count,
 // level and notes, or the same refusal.  cases.py makes the files.
 //
-//   node --test test_reading.mjs   (BOXWAVE_PYTHON, BOXWAVE_2D_BINARY, BOXWAVE_GOLDEN_DIR)
+//   node --test test_reading.mjs   (BOXWAVE_PYTHON, BOXWAVE_1D_BINARY, BOXWAVE_2D_BINARY,
+//                                   BOXWAVE_GOLDEN_DIR)
 import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
 import {mkdtempSync, readFileSync, rmSync} from "node:fs";
@@ -15,11 +16,11 @@ import {joinScripts} from "../view/join.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-// result_file.js and level.js as the page runs them: one script, one global scope.
+// The reading and level code as the page runs it: one script, one global scope.
 function reader() {
   const context = vm.createContext({TextDecoder});
-  return vm.runInContext(`${joinScripts(["result_file.js", "level.js"])}
-    ({parseResult, ResultFileError, findLevel, levelSummary, summary});`, context);
+  return vm.runInContext(`${joinScripts(["result_file.js", "level.js", "sweep_level.js"])}
+    ({parseResult, ResultFileError, findLevel, findSweepLevel, levelSummary, summary});`, context);
 }
 
 function answers(directory) {
@@ -46,7 +47,7 @@ test("each case of the table", async (t) => {
       assert.equal(answer.error, undefined, "read where refused");
       assert.equal(page.summary(result.reading), answer.summary);
       assert.deepEqual([...result.reading.notes], answer.notes);
-      const level = result.rePsi ? page.levelSummary(page.findLevel(result.rePsi)) : null;
+      const level = page.levelSummary(result.rePsi ? page.findLevel(result.rePsi) : page.findSweepLevel(result));
       assert.equal(level, answer.level);
     });
   }

@@ -143,7 +143,7 @@ class ViewTests(unittest.TestCase):
                 self.assertEqual(self.texts(panel, "kind"), [cases.summary(case)])
                 level = cases.level_text(case)
                 self.assertEqual(self.texts(panel, "level"), [level] if level else [])
-                if case.get("level"):
+                if case.get("level") and case["kind"] == "2D grid":
                     n = case["level"]
                     self.assertEqual(self.texts(panel, "alike"), [
                         f"or {20 - n}, {20 + n}, {40 - n}, …: "
@@ -224,7 +224,7 @@ class ViewTests(unittest.TestCase):
         panels = self.choose(golden / cases.GOLDEN_FILES["1d"], golden / cases.GOLDEN_FILES["2d"],
                              self.case_file({"file": {"text": "hello\r\n"}}, 0))
         self.assertEqual([p.find_element(By.CSS_SELECTOR, "h2 .what").text for p in panels],
-                         ["1D sweep, t = 0.05 T to 1.05 T", "2D grid, level 1", "not drawn"])
+                         ["1D sweep, level 1, t = 0.05 T to 1.05 T", "2D grid, level 1", "not drawn"])
         self.assertNotIn("No file chosen", self.driver.find_element(By.TAG_NAME, "body").text)
         # A refusal's panel is as tall as its text, not as its row.
         self.assertLess(panels[2].size["height"], panels[0].size["height"] / 3)

@@ -47,10 +47,13 @@ function findings(result, computed) {
     figure = (width, ink) => gridOption(result, level, width, ink);
     values = result.rePsi.flat();
   } else {
+    // A level computed here is known; a file's is sought in its densities.
+    const level = computed ? {n: computed.level} : findSweepLevel(result);
+    if (!computed) lines.push(["level", levelSummary(level)]);
     lines.push(["about", "runs from the uniform start ψ = 1 to t = 0.05 T, 0.15 T, …, 1.05 T; " +
                          "T: the period of the level"]);
-    what = computed ? `1D sweep, level ${computed.level}, ${endTimesText(result.times)}`
-                    : `1D sweep, ${endTimesText(result.times)}`;
+    what = level.n === null ? `1D sweep, ${endTimesText(result.times)}`
+                            : `1D sweep, level ${level.n}, ${endTimesText(result.times)}`;
     figure = (width, ink) => sweepOption(result, width, ink);
     values = result.density.flat();
   }
