@@ -15,10 +15,12 @@ void hold_console_events();
 // its own (on Linux made here, at start; on Windows one of the system's),
 // never on the thread that runs the program; other events keep the system's
 // default handling.  Where that thread cannot be made, the handler runs in a
-// signal handler on the program's thread instead, for the whole run.  Events
-// that the process was started to ignore stay ignored where the system says
-// so at start (Linux); on Windows the console's own setting decides.  Call
-// once, before any other thread that may take the events exists.
+// signal handler on the program's thread instead, for the whole run.  An
+// event already pending at start, however it was sent, is answered too.
+// Events that the process was started to ignore stay ignored where the
+// system says so at start (Linux); on Windows the console's own setting
+// decides.  Call once, before any other thread that may take the events
+// exists.
 void install_console_event_handler(ConsoleEventHandler handler);
 
 }  // namespace platform

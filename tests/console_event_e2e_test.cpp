@@ -528,6 +528,22 @@ TEST(ConsoleEvents, OnlyTheTimeTheProgramRunsCountsAgainstTheBound) {
   }
 }
 
+TEST(ConsoleEvents, AnEventRaisedOnTheProgramsThreadBeforeItStartedIsAnswered) {
+  // The parent blocks the signal, raises it on its own thread (pending there,
+  // not for the whole process) and starts the program on that thread.
+  for (const ProbeProgram& program : probe_programs) {
+    for (const Event& event : events) {
+      SCOPED_TRACE(std::string(program.name) + ", " + event.name);
+      ChildOptions options;
+      options.blocked_signals = {event.signal};
+      const int signal = event.signal;
+      options.in_child = [signal] { raise(signal); };
+      const auto probe = start(program.binary, "wait-reading", options);
+      expect_event_report(finish(*probe), event);
+    }
+  }
+}
+
 TEST(ConsoleEvents, AnEventDuringAnOpenThatThenFailsEndsTheRunWithItsLine) {
   // The interrupt comes while the result file's first open waits, and the
   // open then fails: the event came first and ends the run.

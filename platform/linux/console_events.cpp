@@ -1,6 +1,7 @@
 #include "platform/console_events.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -26,7 +27,10 @@
 // A signal that the program was started with ignored stays ignored, as in
 // the shells and the other command-line programs: `nohup` ignores the hang-up,
 // a shell without job control the interrupt and the quit of a command started
-// with `&`.  One merely blocked at start is taken like any other.
+// with `&`.  One merely blocked at start is taken like any other, also one
+// that was raised on the very thread that became the program's (a parent
+// that blocked the signal, raised it and started the program): pending on
+// that thread alone, it is handed over to the event thread.
 
 namespace platform {
 namespace {
@@ -70,6 +74,21 @@ void* answer_events(void*) {
   for (;;) pause();
 }
 
+// A signal raised for this thread alone stays pending on it, where the event
+// thread cannot take it: each is taken here (with those pending for the
+// whole process, which come back the same way) and sent again to the
+// process, whose pending signals the event thread takes.
+void hand_over_signals_pending_here() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  const timespec no_wait{};
+  // Each signal is pending at most once for the thread and once for the
+  // process: the loop ends.
+  for (int signal; (signal = sigtimedwait(&taken, nullptr, &no_wait)) > 0;) sigaddset(&pending, signal);
+  for (int signal : event_signals)
+    if (sigismember(&pending, signal) == 1) kill(getpid(), signal);
+}
+
 void on_event_signal(int signal) { event_handler(event_of(signal)); }
 
 void handle_events_in_signal_handler() {
@@ -104,7 +123,10 @@ void install_console_event_handler(ConsoleEventHandler handler) {
   event_handler = handler;
   hold_console_events();
   if (!takes_any()) return;
-  if (!linux_signals::start_masked_thread(event_stack_size, answer_events)) handle_events_in_signal_handler();
+  if (linux_signals::start_masked_thread(event_stack_size, answer_events))
+    hand_over_signals_pending_here();
+  else
+    handle_events_in_signal_handler();
 }
 
 }  // namespace platform
