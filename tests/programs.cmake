@@ -18,3 +18,8 @@ boxwave_test(program_e2e_test END_TO_END program_e2e_test.cpp LIBS boxwave_test_
 target_compile_definitions(program_e2e_test PRIVATE
   BOXWAVE_1D_THREADLESS_BINARY="$<TARGET_FILE:boxwave_1d_threadless>")
 add_dependencies(program_e2e_test boxwave_1d boxwave_2d boxwave_1d_threadless)
+
+# The references of each result against values made without their closed
+# forms, and the programs' own files against them.
+boxwave_test(references_test references_test.cpp
+  LIBS boxwave_1d_references boxwave_2d_references boxwave_start_state_2d boxwave_test_support)

@@ -1,0 +1,79 @@
+// The Talbot effect makes the continuum finite at rational times.  Extend the
+// start oddly about each wall to the square wave S of period 2 (+1 on (0, 1),
+// −1 on (1, 2)); its Fourier series Σ s_k·exp(iπkx) over all integers k is
+// the sine series of the start, and the evolution multiplies the term k by
+// exp(−iπ²k²t/2), which at t = (4/π)·p/q is exp(−2πi·p·k²/q): a function of
+// k mod q.  Gathering the terms by residue r, with the shifts
+// S(x + 2s/q) = Σ s_k·exp(iπkx)·exp(2πi·ks/q) to pick them out,
+//
+//   ψ(x, t) = (1/q)·Σ_r exp(−2πi·p·r²/q)·Σ_s exp(−2πi·rs/q)·S(x + 2s/q),
+//
+// r and s from 0 to q − 1.  At a node x = j/20 the inner sum runs over at
+// most four stretches of s on which S is constant, each a geometric series
+// with a closed form, so a node costs O(q).  Every angle is reduced in
+// integers before a sine or cosine is taken, so the sum keeps its accuracy
+// for any q.  Where x + 2s/q is an integer S is 0, the mean of its two
+// sides, as the Fourier series gives there.
+#include "boxwave_1d/continuum.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace boxwave_1d {
+namespace {
+
+struct Stretch {
+  std::int64_t first, length;
+  int sign;  // +1 or −1
+};
+
+// The stretches of s = 0..q−1 on which S(j/20 + 2s/q) is +1 or −1.  With
+// u = j·q + 40·s taken mod 40·q, the point is u/(20·q) in the period 2.
+std::vector<Stretch> stretches(int node, std::int64_t q) {
+  std::vector<Stretch> found;
+  const std::int64_t period = 40 * q;
+  const std::int64_t half = 20 * q;
+  for (std::int64_t s = 0; s < q; ++s) {
+    const std::int64_t u = (node * q + 40 * s) % period;
+    const int sign = u == 0 || u == half ? 0 : u < half ? 1 : -1;
+    if (sign == 0) continue;
+    if (!found.empty() && found.back().sign == sign && found.back().first + found.back().length == s)
+      ++found.back().length;
+    else
+      found.push_back({s, 1, sign});
+  }
+  return found;
+}
+
+// exp(−iπ·m/q), m reduced mod 2q first.
+std::complex<double> turn(std::int64_t m, std::int64_t q) {
+  m %= 2 * q;
+  if (m < 0) m += 2 * q;
+  const double angle = std::numbers::pi * static_cast<double>(m) / static_cast<double>(q);
+  return {std::cos(angle), -std::sin(angle)};
+}
+
+}  // namespace
+
+std::optional<std::complex<double>> continuum_at(int node, std::int64_t p, std::int64_t q) {
+  if (q <= 0 || q > CONTINUUM_MOST_TERMS) return std::nullopt;
+  const std::vector<Stretch> parts = stretches(node, q);
+  std::complex<double> sum = 0;
+  for (const Stretch& part : parts) sum += static_cast<double>(part.sign * part.length);  // r = 0
+  for (std::int64_t r = 1; r < q; ++r) {
+    std::complex<double> inner = 0;
+    const double below = std::sin(std::numbers::pi * static_cast<double>(r) / static_cast<double>(q));
+    for (const Stretch& part : parts) {
+      // Σ over s of exp(−2πi·rs/q) from first to first + length − 1.
+      std::int64_t m = (r * part.length) % (2 * q);
+      const double above = std::sin(std::numbers::pi * static_cast<double>(m) / static_cast<double>(q));
+      inner += static_cast<double>(part.sign) * (above / below) *
+               turn(2 * r * part.first + r * (part.length - 1), q);
+    }
+    sum += turn(2 * ((p % q) * ((r * r) % q) % q), q) * inner;
+  }
+  return sum / static_cast<double>(q);
+}
+
+}  // namespace boxwave_1d
