@@ -21,6 +21,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -99,8 +100,14 @@ extern "C" int __wrap_sigwaitinfo(const sigset_t* set, siginfo_t* info) {
   const bool event = signal == SIGHUP || signal == SIGINT || signal == SIGQUIT;
   if (event && injected("held-event") && !event_held.exchange(true)) usleep(300 * 1000);
   if (signal == SIGURG && injected("held-end-call") && !end_call_held.exchange(true)) {
+    // Up to a time fixed before the word goes out, so that a stop that comes
+    // at any moment after it covers the rest of the hold.
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    ++until.tv_sec;
     say("held\n");
-    usleep(1000 * 1000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
   }
   return signal;
 }
