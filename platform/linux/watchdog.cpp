@@ -37,11 +37,11 @@
 // nothing.  The count starts when the watchdog takes the call, moments after
 // the end was claimed; a stop that comes in between is not counted either.
 //
-// One stop does not wake this thread: the system hands a stop signal to one
-// thread of the process, the program's first when it can take signals, and
-// only that one wakes; when it sits in a wait that only a fatal signal
-// breaks off (a hung network file system's write), the stop stays pending
-// and no thread acts on it.  So the sleep goes in slices, each with a signal
+// A stop may also not wake this thread: the system hands a stop signal to
+// one thread of the process, as a rule the program's first, and only that
+// one wakes and then wakes the others; when it sits in a wait that only a
+// fatal signal breaks off (a hung network file system's write), the stop
+// stays pending and no thread acts on it.  So the sleep goes in slices, each with a signal
 // mask of its own (the thread's, less the arm call, which is ignored by
 // default and of no use after the arm): the kernel looks at the process's
 // pending signals whenever a thread's mask changes, so that this thread
