@@ -58,6 +58,7 @@ std::complex<double> turn(std::int64_t m, std::int64_t q) {
 
 std::optional<std::complex<double>> continuum_at(int node, std::int64_t p, std::int64_t q) {
   if (q <= 0 || q > CONTINUUM_MOST_TERMS) return std::nullopt;
+  if (node % 20 == 0) return 0.0;  // on a wall every term of the series is 0
   const std::vector<Stretch> parts = stretches(node, q);
   std::complex<double> sum = 0;
   for (const Stretch& part : parts) sum += static_cast<double>(part.sign * part.length);  // r = 0

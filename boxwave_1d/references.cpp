@@ -14,7 +14,8 @@ namespace {
 constexpr int N = REFERENCE_INTERVALS;
 constexpr double STEPS = 90000;
 
-double shape(int k, int node) { return std::sin(k * std::numbers::pi * node / N); }
+// sin(kπj/N), exactly 0 on the walls and wherever kj is a multiple of N.
+double shape(int k, int node) { return (k * node) % N == 0 ? 0.0 : std::sin(k * std::numbers::pi * node / N); }
 
 }  // namespace
 

@@ -117,9 +117,16 @@ TEST_P(SweepReferenceTest, GridIsTheMatrixExponentialOfTheGridsOperator) {
     EXPECT_NEAR(references.density(node).grid, exact[node], 1e-9 * largest(exact)) << "node " << node;
 }
 
+std::string run_name(const testing::TestParamInfo<SweepCase>& run) {
+  const int level = run.param.level;
+  return std::string(level < 0 ? "level_minus_" : "level_") + std::to_string(std::abs(level)) + "_at_" +
+         std::to_string(std::lround(run.param.fraction * 100)) + "_hundredths_of_T";
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, SweepReferenceTest,
                          testing::Values(SweepCase{1, FIRST}, SweepCase{1, LAST}, SweepCase{3, MIDDLE},
-                                         SweepCase{-7, LAST}, SweepCase{30, MIDDLE}));
+                                         SweepCase{-7, LAST}, SweepCase{30, MIDDLE}),
+                         run_name);
 
 TEST(SweepReferences, ContinuumIsTheLongSineSeries) {
   // The series converges slowly (its terms fall as 1/k): 400 000 terms give
@@ -133,7 +140,7 @@ TEST(SweepReferences, ContinuumIsTheLongSineSeries) {
         << "level " << level << ", t = " << twentieths << "/20 T, node " << node;
   }
   // On the walls the continuum is 0; at levels whose sum is too long, none.
-  EXPECT_NEAR(*boxwave_1d::SweepReferences(1, LAST).density(0).continuum, 0.0, 1e-12);
+  EXPECT_EQ(*boxwave_1d::SweepReferences(1, LAST).density(0).continuum, 0.0);
   EXPECT_FALSE(boxwave_1d::SweepReferences(2000, LAST).density(10).continuum.has_value());
 }
 

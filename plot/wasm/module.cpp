@@ -27,6 +27,14 @@
 //   boxwave_level_read() -> i32     the level that the last call read from
 //                                   the reply (0 where it read none), as
 //                                   the program's NLEVEL holds it
+//   boxwave_reference_table(table: i32, program: i32, file_length: i32,
+//                           level: i32, fraction: f64) -> i32 status
+//       the numbers behind a result as CSV (plot/references/reference_table.h):
+//       table 1 the records (of program 1 or 2), 2 the 1D runs' norms, 3 the
+//       2D grid's ratios, all of the Result.txt in the first file_length
+//       bytes of the buffer; 4 the modes of the 1D run to t = fraction·T.
+//       Status 0 leaves the text in the buffer; −1 where the file is not the
+//       records of that program, the level is 0 or the table is unknown.
 //
 // A WASI reactor: _initialize() runs once before the first call.  One call
 // at a time; the computation runs on the caller's thread.
@@ -37,6 +45,7 @@
 
 #include "boxwave_1d/level_records.h"
 #include "boxwave_2d/level_records.h"
+#include "plot/references/reference_table.h"
 #include "runtime/report.h"
 #include "runtime/report_line.h"
 #include "textio/console.h"
@@ -134,6 +143,30 @@ __attribute__((export_name("boxwave_compute"))) std::int32_t boxwave_compute(std
   } else {
     boxwave_2d::compute_level(NLEVEL, append_record);
   }
+  return 0;
+}
+
+__attribute__((export_name("boxwave_reference_table"))) std::int32_t boxwave_reference_table(
+    std::int32_t table, std::int32_t program, std::int32_t file_length, std::int32_t level, double fraction) {
+  // The file is read from a copy, as the table is written over the buffer.
+  alignas(16) static char file[buffer_size];
+  output_length = 0;
+  if (file_length < 0 || static_cast<std::size_t>(file_length) > buffer_size) return -1;
+  std::memcpy(file, buffer, static_cast<std::size_t>(file_length));
+  const std::string_view text(file, static_cast<std::size_t>(file_length));
+  std::size_t length = 0;
+  switch (table) {
+    case 1:
+      if (program == 1 || program == 2)
+        length = references::record_table(static_cast<references::Program>(program), text, level, buffer, buffer_size);
+      break;
+    case 2: length = references::norm_table(text, level, buffer, buffer_size); break;
+    case 3: length = references::grid_table(text, level, buffer, buffer_size); break;
+    case 4: length = references::mode_table(level, fraction, buffer, buffer_size); break;
+    default: break;
+  }
+  if (length == 0 || length > buffer_size) return -1;
+  output_length = length;
   return 0;
 }
 

@@ -133,3 +133,70 @@ test('a call the module cannot answer is refused without touching the buffer', (
   assert.equal(exports.boxwave_compute(2, size), 0);
   assert.ok(Buffer.from(view.subarray(0, exports.boxwave_output_length())).equals(native(2, '2').result));
 });
+
+// The numbers behind a result: the module's tables are those of the native
+// boxwave-references, value for value.  Not byte for byte: the C libraries'
+// sin, cos and exp differ by an ulp for a few per cent of arguments, which
+// may move the ninth digit.
+function table(kind, program, file, level, fraction = 0) {
+  view.set(file);
+  const status = exports.boxwave_reference_table(kind, program, file.length, level, fraction);
+  return { status, text: Buffer.from(view.subarray(0, exports.boxwave_output_length())).toString('latin1') };
+}
+
+function nativeTable(...args) {
+  const run = spawnSync(env('BOXWAVE_REFERENCES_BINARY'), args.map(String));
+  assert.equal(run.status, 0, run.stderr.toString());
+  return run.stdout.toString('latin1');
+}
+
+function assertSameTable(module, native, what) {
+  const rows = (text) => text.trimEnd().split('\n').map((line) => line.split(','));
+  const [a, b] = [rows(module), rows(native)];
+  assert.deepEqual(a[0], b[0], `${what}: header`);
+  assert.equal(a.length, b.length, `${what}: rows`);
+  a.slice(1).forEach((row, r) => row.forEach((cell, c) => {
+    const [x, y] = [Number(cell), Number(b[r + 1][c])];
+    if (cell === b[r + 1][c]) return;
+    assert.ok(Math.abs(x - y) <= 2e-9 * Math.max(Math.abs(x), Math.abs(y)), `${what}: row ${r + 1}, ${a[0][c]}: ${cell} and ${b[r + 1][c]}`);
+  }));
+}
+
+test('the reference tables are those of the native code, and show the level-1 examples', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'boxwave-tables-'));
+  try {
+    for (const [program, level] of [[1, 1], [1, 3], [1, -7], [2, 1], [2, 2], [2, 22]]) {
+      const { output } = compute(program, String(level));
+      const file = path.join(dir, `${program}-${level}.txt`);
+      fs.writeFileSync(file, output);
+      const what = `${names[program]} level ${level}`;
+      const records = table(1, program, output, level);
+      assert.equal(records.status, 0, what);
+      assertSameTable(records.text, nativeTable('records', program, level, file), `${what}: records`);
+      if (program === 1) {
+        assertSameTable(table(2, 1, output, level).text, nativeTable('norms', level, file), `${what}: norms`);
+        assertSameTable(table(4, 1, Buffer.alloc(0), level, 1.05000001564622).text,
+          nativeTable('modes', level, 1.05000001564622), `${what}: modes`);
+      } else {
+        assertSameTable(table(3, 2, output, level).text, nativeTable('grid', level, file), `${what}: grid`);
+      }
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  // Level 1: at x = 0.5 after 1.05 T, the file 231.905 is the explicit steps
+  // (231.905) rounded; the grid exact in time gives 3.42, the continuum 3.09.
+  const golden1d = fs.readFileSync(path.join(env('BOXWAVE_GOLDEN_DIR'), 'boxwave_1d.level1.Result.txt'));
+  const last = table(1, 1, golden1d, 1).text.split('\n')[1 + 10 * 21 + 10].split(',').map(Number);
+  assert.deepEqual(last.slice(1, 3), [0.5, 231.9053]);
+  assert.deepEqual(last.slice(3).map((v) => Number(v.toPrecision(3))), [232, 3.42, 3.09]);
+  // Level 1 in 2D: a fraction 0.9918 of a turn, the file's ratios about the explicit steps' 0.998889.
+  const golden2d = fs.readFileSync(path.join(env('BOXWAVE_GOLDEN_DIR'), 'boxwave_2d.level1.Result.txt'));
+  const [turn, euler, , , low, high] = table(3, 2, golden2d, 1).text.split('\n')[1].split(',').map(Number);
+  assert.equal(turn.toFixed(4), '0.9918');
+  assert.equal(euler.toFixed(6), '0.998889');
+  assert.ok(low < euler && euler < high && high - low < 2e-5, `${low} ${high}`);
+  // A file of the other program, or level 0, is refused.
+  assert.equal(table(1, 2, golden1d, 1).status, -1);
+  assert.equal(table(1, 1, golden1d, 0).status, -1);
+});

@@ -1,0 +1,163 @@
+#include "plot/references/reference_table.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "boxwave_1d/references.h"
+#include "boxwave_2d/references.h"
+
+namespace references {
+namespace {
+
+constexpr std::size_t MOST_RECORDS = 231;
+constexpr std::size_t WIDTH_1D = 63, WIDTH_2D = 39;
+constexpr int NODES_1D = 21, NODES_2D = 11;
+
+struct Record {
+  double first, second, value;
+};
+
+struct Records {
+  std::array<Record, MOST_RECORDS> at;
+  std::size_t count = 0;
+};
+
+double field(std::string_view line, std::size_t from, std::size_t width) {
+  char text[32] = {};
+  std::memcpy(text, line.data() + from, width);
+  return std::strtod(text, nullptr);
+}
+
+// The records of the file, each line width characters and ended by CR LF or
+// LF; empty where a line is of another width or there are too many.
+std::optional<Records> read_records(std::string_view file, Program program) {
+  const std::size_t width = program == Program::one_d ? WIDTH_1D : WIDTH_2D;
+  const std::size_t split = program == Program::one_d ? 24 : 12;
+  Records records;
+  while (!file.empty()) {
+    const std::size_t end = file.find('\n');
+    std::string_view line = file.substr(0, end);
+    file = end == std::string_view::npos ? std::string_view{} : file.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() != width || records.count == MOST_RECORDS) return std::nullopt;
+    records.at[records.count++] = {field(line, 0, split), field(line, split, split),
+                                   field(line, 2 * split, width - 2 * split)};
+  }
+  if (records.count == 0) return std::nullopt;
+  return records;
+}
+
+// CSV text into a buffer that may be too small: the length counts on.
+class Text {
+ public:
+  Text(char* out, std::size_t room) : out_(out), room_(room) {}
+  Text& put(std::string_view text) {
+    for (char c : text) {
+      if (length_ < room_) out_[length_] = c;
+      ++length_;
+    }
+    return *this;
+  }
+  Text& number(double value) {
+    char digits[40];
+    const auto done = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 9);
+    return put({digits, static_cast<std::size_t>(done.ptr - digits)});
+  }
+  Text& maybe(std::optional<double> value) { return value ? number(*value) : *this; }
+  std::size_t length() const { return length_; }
+
+ private:
+  char* out_;
+  std::size_t room_;
+  std::size_t length_ = 0;
+};
+
+}  // namespace
+
+std::size_t record_table(Program program, std::string_view file, std::int32_t level, char* out,
+                         std::size_t room) {
+  const std::optional<Records> records = read_records(file, program);
+  if (!records || level == 0) return 0;
+  Text text(out, room);
+  if (program == Program::one_d) {
+    text.put("t_over_T,x,file,euler,grid,continuum\n");
+    std::optional<boxwave_1d::SweepReferences> run;
+    double fraction = std::nan("");
+    for (std::size_t r = 0; r < records->count; ++r) {
+      const Record& record = records->at[r];
+      if (!run || record.first != fraction) run.emplace(level, fraction = record.first);
+      const auto node = static_cast<int>(std::lround(record.second * 20));
+      const boxwave_1d::DensityReferences found = run->density(node);
+      text.number(record.first).put(",").number(record.second).put(",").number(record.value).put(",")
+          .number(found.euler).put(",").number(found.grid).put(",").maybe(found.continuum).put("\n");
+    }
+  } else {
+    text.put("i,j,file,euler,grid,continuum\n");
+    const boxwave_2d::GridReferences ratio = boxwave_2d::grid_references(level);
+    for (std::size_t r = 0; r < records->count; ++r) {
+      const Record& record = records->at[r];
+      const int i = static_cast<int>(record.first), j = static_cast<int>(record.second);
+      const double start = boxwave_2d::start_at(level, i, j);
+      text.number(record.first).put(",").number(record.second).put(",").number(record.value).put(",")
+          .number(start * ratio.euler).put(",").number(start * ratio.grid).put(",")
+          .number(start * ratio.continuum).put("\n");
+    }
+  }
+  return text.length();
+}
+
+std::size_t mode_table(std::int32_t level, double fraction, char* out, std::size_t room) {
+  if (level == 0) return 0;
+  Text text(out, room);
+  text.put("k,coefficient,growth,product\n");
+  const boxwave_1d::SweepReferences run(level, fraction);
+  for (const boxwave_1d::ModeShare& mode : run.modes())
+    text.number(mode.k).put(",").number(mode.coefficient).put(",").number(mode.growth).put(",")
+        .number(mode.product).put("\n");
+  return text.length();
+}
+
+std::size_t norm_table(std::string_view file, std::int32_t level, char* out, std::size_t room) {
+  const std::optional<Records> records = read_records(file, Program::one_d);
+  if (!records || level == 0) return 0;
+  Text text(out, room);
+  text.put("t_over_T,file_norm,euler_norm\n");
+  // Whole runs only: a run cut short has no norm.
+  for (std::size_t first = 0; first + NODES_1D <= records->count; first += NODES_1D) {
+    double norm = 0;
+    for (int node = 0; node < NODES_1D; ++node) norm += records->at[first + node].value;
+    const double fraction = records->at[first].first;
+    text.number(fraction).put(",").number(norm / (NODES_1D - 1)).put(",")
+        .number(boxwave_1d::SweepReferences(level, fraction).euler_norm()).put("\n");
+  }
+  return text.length();
+}
+
+std::size_t grid_table(std::string_view file, std::int32_t level, char* out, std::size_t room) {
+  const std::optional<Records> records = read_records(file, Program::two_d);
+  if (!records || level == 0) return 0;
+  const boxwave_2d::GridReferences ratio = boxwave_2d::grid_references(level);
+  std::optional<double> low, high;
+  for (std::size_t r = 0; r < records->count; ++r) {
+    const Record& record = records->at[r];
+    const int i = static_cast<int>(record.first), j = static_cast<int>(record.second);
+    const double start = boxwave_2d::start_at(level, i, j);
+    // Where ψ₀ is a rounding's size from 0 its ratio says nothing.
+    if (i == 0 || j == 0 || i == NODES_2D - 1 || j == NODES_2D - 1 || std::abs(start) < 1e-3) continue;
+    const double r_here = record.value / start;
+    if (!std::isfinite(r_here)) continue;
+    low = low ? std::min(*low, r_here) : r_here;
+    high = high ? std::max(*high, r_here) : r_here;
+  }
+  Text text(out, room);
+  text.put("turn_fraction,euler_ratio,grid_ratio,continuum_ratio,file_ratio_low,file_ratio_high\n")
+      .number(ratio.turn_fraction).put(",").number(ratio.euler).put(",").number(ratio.grid).put(",")
+      .number(ratio.continuum).put(",").maybe(low).put(",").maybe(high).put("\n");
+  return text.length();
+}
+
+}  // namespace references
