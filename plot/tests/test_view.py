@@ -44,6 +44,7 @@ except ImportError:
 PAGE = Path(os.environ.get("BOXWAVE_VIEW_PAGE", "boxwave-view.html")).resolve()
 ARTIFACTS = Path(os.environ.get("BOXWAVE_VIEW_ARTIFACTS", tempfile.gettempdir() + "/boxwave-view-screenshots"))
 PROGRAMS = {name: os.environ.get(f"BOXWAVE_{name[-2:].upper()}_BINARY") for name in ("boxwave_1d", "boxwave_2d")}
+REFERENCES = os.environ.get("BOXWAVE_REFERENCES_BINARY")
 # What encodeURIComponent leaves as it is.
 URI_SAFE = "-_.!~*'()"
 CHROMIUM = "/usr/bin/chromium"
@@ -332,7 +333,7 @@ class ViewTests(unittest.TestCase):
                 text = png_text(png)
                 self.assertEqual(text["Title"], panel.find_element(By.CSS_SELECTOR, "h2").text
                                  .replace(" · ", ": ", 1))
-                lines = [p.text for p in panel.find_elements(By.CSS_SELECTOR, "p")]
+                lines = [p.text for p in panel.find_elements(By.CSS_SELECTOR, ":scope > p")]
                 self.assertEqual(text["Description"].split("\n"), lines)
                 self.assertTrue(any(expected in line for line in lines))
                 # Above the chart, as tall as the chart is drawn twice over, a band of text.
@@ -596,6 +597,58 @@ class ViewTests(unittest.TestCase):
         self.driver.find_element(By.ID, "clear").click()
         self.assertEqual(self.driver.execute_script("return location.href;"), PAGE.as_uri())
 
+    # ---- Why these numbers
+
+    def explained(self, panel):
+        """The panel's "Why these numbers" once it is filled."""
+        section = panel.find_element(By.CSS_SELECTOR, "details.why")
+        WebDriverWait(self.driver, 60).until(lambda driver: section.get_attribute("data-state") == "done")
+        return section
+
+    def test_why_these_numbers_of_level_one(self):
+        """The references of level 1 beside the files' values, the error split
+        by cause, and the numbers saved as CSV: those of boxwave-references."""
+        self.driver.get(PAGE.as_uri() + "#boxwave_1d=1&boxwave_2d=1")
+        sweep, grid = self.wait_for_panels(2)
+        text = self.explained(sweep).text
+        self.assertIn("At x = 0.5, t = 1.05 T: the file holds |ψ|² = 231.905; the explicit steps in exact "
+                      "arithmetic give 231.905, the grid exact in time 3.42492, the particle in the box 3.09443.",
+                      text)
+        self.assertIn("space (the grid) 0.330489, time step 228.48, rounding to single precision 0.000602", text)
+        self.assertIn("1.05\t45.3777\t45.3767", text.replace(" ", "\t"))
+        marked = sweep.find_element(By.CSS_SELECTOR, ".why tr.marked td").text
+        self.assertEqual(marked, "17")
+        text = self.explained(grid).text
+        self.assertIn("the explicit steps in exact arithmetic 0.998889, the grid exact in time 0.998674, "
+                      "the particle in the box 1.", text)
+        self.assertIn("makes 0.991802 of a turn", text)
+        for panel, program in ((sweep, "1"), (grid, "2")):
+            panel.find_element(By.CSS_SELECTOR, "button.save-csv").click()
+            name = panel.find_element(By.CSS_SELECTOR, "h2 .name").text
+            csv = self.saved(f"{name} numbers.csv").decode()
+            golden = cases.GOLDEN / cases.GOLDEN_FILES[f"{program}d"]
+            native = subprocess.run([REFERENCES, "records", program, "1", str(golden)], capture_output=True,
+                                    text=True, check=True).stdout
+            same_table(self, csv, native)
+
+    def test_why_these_numbers_finds_or_asks_the_level(self):
+        """A chosen file's level is the one whose run writes its very bytes
+        (2D level 22 has the nodes of level 2); where the records cannot tell,
+        the panel asks, and a level they contradict is refused in words."""
+        level22 = self.case_file({"file": {"level": 22}}, 0)
+        level40 = self.case_file({"file": {"level_1d": 40}}, 1)
+        grid, sweep = self.choose(level22, level40)
+        self.assertIn("Level 22 (its bytes are those of a run of level 22).", self.explained(grid).text)
+        ask = self.explained(sweep).find_element(By.CSS_SELECTOR, "form.ask-level")
+        field = ask.find_element(By.NAME, "level")
+        field.send_keys("3" + Keys.ENTER)
+        WebDriverWait(self.driver, 10).until(lambda driver: sweep.find_element(By.CSS_SELECTOR, ".why-error").text)
+        self.assertEqual(sweep.find_element(By.CSS_SELECTOR, ".why-error").text,
+                         "Not explained: the densities are not those of level 3.")
+        field.clear()
+        field.send_keys("40" + Keys.ENTER)
+        WebDriverWait(self.driver, 30).until(lambda driver: "Level 40 (given here)." in sweep.text)
+
     def test_computed_beside_a_chosen_file(self):
         [chosen] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])
         clicked = time.monotonic()
@@ -608,6 +661,19 @@ class ViewTests(unittest.TestCase):
         self.assertEqual(self.saved_result(computed), (cases.GOLDEN / cases.GOLDEN_FILES["1d"]).read_bytes())
         self.assertEqual(chosen.find_elements(By.CSS_SELECTOR, "button.save-file"), [])
         self.driver.save_screenshot(str(ARTIFACTS / "computed-beside-chosen.png"))
+
+
+def same_table(test, page_csv, native_csv):
+    """Two CSV texts of the references: the same header and rows, each value
+    to within a few ulps (the browser's and the system's sin, cos and exp
+    differ by one for a few per cent of arguments)."""
+    ours, theirs = ([line.split(",") for line in text.strip().split("\n")] for text in (page_csv, native_csv))
+    test.assertEqual(ours[0], theirs[0])
+    test.assertEqual(len(ours), len(theirs))
+    for row, other in zip(ours[1:], theirs[1:]):
+        for a, b in zip(row, other):
+            if a != b:
+                test.assertLessEqual(abs(float(a) - float(b)), 2e-9 * max(abs(float(a)), abs(float(b))), (row, other))
 
 
 def page_without(page, script, policy):

@@ -4,7 +4,11 @@
 // is compiled before the first request.
 //
 // computeLevel(program, reply) gives a promise of {bytes, level}: the bytes
-// of Result.txt and the level the program read from the reply.  Where this
+// of Result.txt and the level the program read from the reply.
+// computeLevel.table(table, program, bytes, level, fraction) gives a promise
+// of {text}, a table of compute_worker.js; computeLevel.levelOf(program,
+// bytes, candidates) a promise of {level}, the candidate whose run wrote the
+// bytes (0: none).  Where this
 // browser cannot compute, computeLevel.unavailable says why in words, and
 // every request is refused with that text (CannotCompute).
 // Each request has its own id and promise; a refusal rejects it with an Error
@@ -49,7 +53,8 @@ function startComputing() {
                             `This browser cannot compute a level: it lacks ${lacks.join(" and ")}. ` +
                             "Computing needs Safari 16.4, Firefox 113 or Chrome 97 or later; " +
                             "drawing a Result.txt still works here.");
-    return Object.assign(() => Promise.reject(refused), {unavailable: refused.message});
+    const refuse = () => Promise.reject(refused);
+    return Object.assign(refuse, {unavailable: refused.message, table: refuse, levelOf: refuse});
   }
   const pending = new Map();
   let lastId = 0;
@@ -59,7 +64,8 @@ function startComputing() {
     worker = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
   } catch (error) {
     const refused = failure("ModuleError", `levels cannot be computed here: ${error.message}`);
-    return () => Promise.reject(refused);
+    const refuse = () => Promise.reject(refused);
+    return Object.assign(refuse, {table: refuse, levelOf: refuse});
   }
   worker.onmessage = ({data}) => {
     const request = pending.get(data.id);
@@ -82,7 +88,11 @@ function startComputing() {
   });
   // A failure to load is the answer to each request after it.
   ask({load: document.getElementById("compute-module").textContent}).catch(() => {});
-  return (program, reply) => ask({program: PROGRAMS[program], reply});
+  return Object.assign((program, reply) => ask({program: PROGRAMS[program], reply}), {
+    table: (table, program, bytes, level, fraction) =>
+      ask({table, program: PROGRAMS[program], bytes, level, fraction}),
+    levelOf: (program, bytes, candidates) => ask({program: PROGRAMS[program], bytes, candidates}),
+  });
 }
 
 const computeLevel = startComputing();

@@ -6,10 +6,20 @@
 //   {id, load: base64}            compile the module
 //   {id, program, reply}          program 1 (boxwave_1d) or 2 (boxwave_2d),
 //                                 the reply to "Energy level ?" as typed
+//   {id, table, program, bytes, level, fraction}
+//                                 the numbers behind a result as CSV text:
+//                                 table 1 the records, 2 the 1D runs' norms,
+//                                 3 the 2D grid's ratios (all of the bytes of
+//                                 a Result.txt), 4 the modes of the 1D run
+//                                 to t = fraction·T
+//   {id, program, bytes, candidates}
+//                                 the first of the candidate levels whose
+//                                 run writes these very bytes, or 0
 //
-// Each request gets one answer, {id, ok: true, bytes, level} with the bytes
-// of Result.txt (their buffer transferred) and the level read from the
-// reply, or {id, ok: false, errorClass, message}.  Requests are answered in the order they came, one after the
+// Each request gets one answer, {id, ok: true, ...} with the bytes of
+// Result.txt (their buffer transferred) and the level read from the reply,
+// the text of a table, or the level found; or {id, ok: false, errorClass,
+// message}.  Requests are answered in the order they came, one after the
 // other, never two at once.
 "use strict";
 
@@ -68,11 +78,34 @@ function compute(program, reply) {
   return {bytes: output, level: exports.boxwave_level_read()};
 }
 
+function table({table: kind, program, bytes, level, fraction}) {
+  if (!exchange) throw failed || new ModuleError("the computing code did not start");
+  const {exports, view} = exchange;
+  if (bytes.length > view.length) throw new RangeError(`a file is read up to ${view.length} bytes`);
+  view.set(bytes);
+  if (exports.boxwave_reference_table(kind, program, bytes.length, level, fraction || 0) !== 0) {
+    throw new RangeError("no such table of these records");
+  }
+  return new TextDecoder().decode(view.subarray(0, exports.boxwave_output_length()));
+}
+
+function sameBytes(a, b) {
+  return a.length === b.length && a.every((byte, k) => byte === b[k]);
+}
+
+function levelOf({program, bytes, candidates}) {
+  return candidates.find((level) => sameBytes(compute(program, String(level)).bytes, bytes)) || 0;
+}
+
 async function answer(request) {
   try {
     if ("load" in request) {
       await load(request.load);
       postMessage({id: request.id, ok: true});
+    } else if ("table" in request) {
+      postMessage({id: request.id, ok: true, text: table(request)});
+    } else if ("candidates" in request) {
+      postMessage({id: request.id, ok: true, level: levelOf(request)});
     } else {
       const {bytes, level} = compute(request.program, request.reply);
       postMessage({id: request.id, ok: true, bytes, level}, [bytes.buffer]);

@@ -277,6 +277,7 @@ function draw(panel, result, bytes, computed) {
     saveFile.addEventListener("click", () => saveBytes(bytes, "text/plain", saveAs));
     panel.append(saveFile);
   }
+  explainPanel(panel, result, bytes, computed);
 }
 
 // What a student can make of a program's refusal of a reply, by the number
