@@ -25,3 +25,27 @@ for (const [program, what] of [[1, '1D level 1'], [2, '2D level 1']]) {
   console.log(`${what.padEnd(11)} simd128 ${steady[3].toFixed(2).padStart(7)} ms (median of 7, node ${process.version}; ` +
               `first call ${times[0].toFixed(2)} ms)`);
 }
+
+// The numbers behind a level: every table the page's "Why these numbers"
+// asks of the module for a panel, from the file's bytes.  1D level 31 is
+// about the longest continuum that is summed (q = 19220 terms a node).
+for (const [program, level, tables] of [[1, 1, [1, 2, 4]], [1, 31, [1, 2, 4]], [2, 1, [1, 3]]]) {
+  const what = `${program}D level ${level}`;
+  const reply = new TextEncoder().encode(String(level));
+  view.set(reply);
+  exports.boxwave_compute(program, reply.length);
+  const file = view.slice(0, exports.boxwave_output_length());
+  const times = [];
+  for (let r = 0; r < 8; ++r) {
+    const start = process.hrtime.bigint();
+    for (const table of tables) {
+      view.set(file);
+      if (exports.boxwave_reference_table(table, program, file.length, level, 1.05000001564622) !== 0) {
+        throw new Error(`${what}: table ${table} refused`);
+      }
+    }
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  const steady = times.slice(1).sort((a, b) => a - b);
+  console.log(`${what.padEnd(11)} references ${steady[3].toFixed(2).padStart(7)} ms (median of 7: the tables of a panel)`);
+}

@@ -54,6 +54,52 @@ std::complex<double> turn(std::int64_t m, std::int64_t q) {
   return {std::cos(angle), -std::sin(angle)};
 }
 
+// Successive powers of a turn, exp(−iπ·m·r/q) for r = 0, 1, …, by products,
+// set exactly again every SEED_EVERY steps, so that the error of the
+// products (some r ulps) stays below 10⁻¹³.
+constexpr std::int64_t SEED_EVERY = 256;
+
+class Powers {
+ public:
+  Powers(std::int64_t m, std::int64_t q) : m_(m), q_(q), step_(turn(m, q)) {}
+  // exp(−iπ·m·r/q) for the r of this call; r runs 0, 1, 2, … from call to call.
+  std::complex<double> next() {
+    if (r_ % SEED_EVERY == 0) now_ = turn((m_ % (2 * q_)) * r_ % (2 * q_), q_);
+    const std::complex<double> power = now_;
+    now_ *= step_;
+    ++r_;
+    return power;
+  }
+
+ private:
+  std::int64_t m_, q_;
+  std::complex<double> step_, now_;
+  std::int64_t r_ = 0;
+};
+
+// exp(−2πi·p·r²/q) for r = 0, 1, …: each is the one before times
+// exp(−2πi·p·(2r − 1)/q), itself a power; set exactly again as Powers are.
+class Chirp {
+ public:
+  Chirp(std::int64_t p, std::int64_t q) : p_(p % q), q_(q), step_(turn(4 * p_, q)) {}
+  std::complex<double> next() {
+    if (r_ % SEED_EVERY == 0) {
+      now_ = turn(2 * (p_ * ((r_ * r_) % q_) % q_), q_);
+      factor_ = turn(2 * (p_ * ((2 * r_ + 1) % q_) % q_), q_);
+    }
+    const std::complex<double> value = now_;
+    now_ *= factor_;
+    factor_ *= step_;
+    ++r_;
+    return value;
+  }
+
+ private:
+  std::int64_t p_, q_;
+  std::complex<double> step_, now_, factor_;
+  std::int64_t r_ = 0;
+};
+
 }  // namespace
 
 std::optional<std::complex<double>> continuum_at(int node, std::int64_t p, std::int64_t q) {
@@ -62,17 +108,28 @@ std::optional<std::complex<double>> continuum_at(int node, std::int64_t p, std::
   const std::vector<Stretch> parts = stretches(node, q);
   std::complex<double> sum = 0;
   for (const Stretch& part : parts) sum += static_cast<double>(part.sign * part.length);  // r = 0
+  // For a stretch of s from first to first + length − 1, over r:
+  //   Σ_s exp(−2πi·rs/q) = sin(πr·length/q)/sin(πr/q)·exp(−iπr·(2·first + length − 1)/q),
+  // and sin(πr·length/q) = −Im exp(−iπr·length/q).
+  std::vector<Powers> sines, phases;
+  for (const Stretch& part : parts) {
+    sines.emplace_back(part.length, q);
+    phases.emplace_back(2 * part.first + part.length - 1, q);
+  }
+  Powers unit(1, q);   // sin(πr/q) = −Im exp(−iπr/q)
+  Chirp outer(p, q);
+  for (auto& powers : sines) powers.next();  // r = 0
+  for (auto& powers : phases) powers.next();
+  unit.next();
+  outer.next();
   for (std::int64_t r = 1; r < q; ++r) {
     std::complex<double> inner = 0;
-    const double below = std::sin(std::numbers::pi * static_cast<double>(r) / static_cast<double>(q));
-    for (const Stretch& part : parts) {
-      // Σ over s of exp(−2πi·rs/q) from first to first + length − 1.
-      std::int64_t m = (r * part.length) % (2 * q);
-      const double above = std::sin(std::numbers::pi * static_cast<double>(m) / static_cast<double>(q));
-      inner += static_cast<double>(part.sign) * (above / below) *
-               turn(2 * r * part.first + r * (part.length - 1), q);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const double sine = -sines[k].next().imag();
+      inner += static_cast<double>(parts[k].sign) * sine * phases[k].next();
     }
-    sum += turn(2 * ((p % q) * ((r * r) % q) % q), q) * inner;
+    const double below = -unit.next().imag();
+    sum += outer.next() * (inner / below);
   }
   return sum / static_cast<double>(q);
 }

@@ -1,5 +1,6 @@
 #include "boxwave_1d/references.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -55,7 +56,14 @@ DensityReferences SweepReferences::density(int node) const {
     grid += mode.coefficient * shape(mode.k, node) * std::polar(1.0, -omega_[m] * time_);
   }
   DensityReferences found{std::norm(euler), std::norm(grid), std::nullopt};
-  if (const auto continuum = continuum_at(node, continuum_p_, continuum_q_)) found.continuum = std::norm(*continuum);
+  // The start and every mode of it are symmetric about x = 1/2, and so is
+  // the continuum: the half of the nodes up to there is summed.
+  const int mirrored = std::min(node, N - node);
+  if (!continuum_[mirrored].has_value()) {
+    const auto continuum = continuum_at(mirrored, continuum_p_, continuum_q_);
+    continuum_[mirrored] = continuum ? std::optional<double>(std::norm(*continuum)) : std::nullopt;
+  }
+  found.continuum = *continuum_[mirrored];
   return found;
 }
 

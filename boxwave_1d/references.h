@@ -56,6 +56,9 @@ class SweepReferences {
   std::int64_t continuum_p_ = 0, continuum_q_ = 0;
   std::array<ModeShare, REFERENCE_MODES> modes_;
   std::array<double, REFERENCE_MODES> omega_;
+  // The continuum's |ψ|² at nodes 0..N/2 once summed (an empty inner value:
+  // not summed, its sum too long).
+  mutable std::array<std::optional<std::optional<double>>, REFERENCE_INTERVALS / 2 + 1> continuum_;
 };
 
 }  // namespace boxwave_1d

@@ -132,7 +132,7 @@ TEST(SweepReferences, ContinuumIsTheLongSineSeries) {
   // The series converges slowly (its terms fall as 1/k): 400 000 terms give
   // some five digits.
   for (const auto& [level, twentieths, node] :
-       std::vector<std::tuple<int, int, int>>{{1, 21, 10}, {1, 1, 5}, {1, 11, 3}, {3, 7, 10}, {2, 13, 1}}) {
+       std::vector<std::tuple<int, int, int>>{{1, 21, 10}, {1, 1, 5}, {1, 11, 3}, {3, 7, 10}, {2, 13, 1}, {10, 21, 7}, {31, 3, 9}}) {
     const boxwave_1d::SweepReferences references(level, twentieths / 20.0);
     const std::optional<double> continuum = references.density(node).continuum;
     ASSERT_TRUE(continuum.has_value());
