@@ -40,6 +40,7 @@ usr=$work/root/usr
 [ "$(dpkg-deb -f "$deb" Depends)" = "python3, python3-matplotlib" ] ||
   fail "declared dependencies: $(dpkg-deb -f "$deb" Depends)"
 for f in bin/boxwave_1d bin/boxwave_2d bin/boxwave-plot share/boxwave/boxwave_plot/cli.py \
+         libexec/boxwave/boxwave-references \
          share/boxwave/boxwave-view.html \
          share/man/man1/boxwave_1d.1.gz share/man/man1/boxwave_2d.1.gz share/man/man1/boxwave-plot.1.gz; do
   [ -f "$usr/$f" ] || fail "no /usr/$f"
@@ -59,6 +60,14 @@ for program in boxwave_1d boxwave_2d; do
   [ "$(head -c 8 "$work/$program.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "boxwave-plot wrote no PNG for $program"
 done
+# And its table of the numbers behind a result, from the package's own
+# boxwave-references (a program of the package's architecture: amd64 only).
+if [ ${#launcher[@]} -eq 0 ]; then
+  (cd "$work" && "$usr/bin/boxwave-plot" "$golden/boxwave_1d.level1.Result.txt" -o table.png --table numbers.csv) ||
+    fail "boxwave-plot --table with the package's boxwave-references"
+  [ "$(sed -n 232p "$work/numbers.csv" | cut -d, -f1-3)" = "1.05000002,1,0" ] ||
+    fail "boxwave-plot --table wrote no whole table"
+fi
 echo "ok $usr/bin/boxwave-plot"
 
 for page in "$usr"/share/man/man1/*.1.gz; do

@@ -1,4 +1,4 @@
-"""boxwave-plot [Result.txt] [-o picture.png|.svg] [-n LEVEL]"""
+"""boxwave-plot [Result.txt] [-o picture.png|.svg] [-n LEVEL] [--table numbers.csv]"""
 
 import argparse
 import os
@@ -31,8 +31,13 @@ def _arguments(argv):
                         help="picture to write, ending in .png or .svg (PNG without a suffix; "
                              "default: the result file's name with .png, next to it)")
     parser.add_argument("-n", "--level", type=int,
-                        help="energy level of a 2D run, for the reference sin(nπx)·sin(nπy) "
-                             "(default: the level found in the records)")
+                        help="energy level of the run: of a 2D run, for the reference "
+                             "sin(nπx)·sin(nπy); of either, for --table (default: the level "
+                             "found in the records)")
+    parser.add_argument("--table", metavar="CSV",
+                        help="also write each record beside its three references (the explicit "
+                             "steps in exact arithmetic, the grid exact in time, the particle in "
+                             "the box) as CSV, the table the viewer page saves")
     arguments = parser.parse_args(argv)
     if arguments.level == 0:
         parser.error("the level must not be 0")
@@ -100,12 +105,61 @@ def run(arguments):
         level = (find_level(result.re_psi) if arguments.level is None
                  else given_level(arguments.level, result.re_psi))
         figure = figures.grid_figure(result, level)
+    if arguments.level is not None and isinstance(result, Sweep):
+        level = _given_sweep_level(arguments.level, level)
+    # The table is made before anything is written, so that a refusal leaves neither.
+    table = _table_text(source, result, level) if arguments.table else None
     try:
         write_picture(figure, output, fmt)
     except OSError as error:
         raise Refusal(f"{output}: cannot write the picture: {error.strerror or error}") from None
     summary = result.reading.summary() + (f"; {level.summary()}" if level else "")
+    if table is not None:
+        try:
+            Path(arguments.table).write_text(table, encoding="ascii")
+        except OSError as error:
+            raise Refusal(f"{arguments.table}: cannot write the table: {error.strerror or error}") from None
+        summary += f"; numbers in {arguments.table}"
     return output, summary, [f"{source}: {note}" for note in result.reading.notes]
+
+
+def _given_sweep_level(given, found):
+    from .level import Level
+    fits = found.n is None or abs(given) == found.n
+    return Level(abs(given), False, fit=None if fits else found.n, fits=fits)
+
+
+def _table_level(source, result, level):
+    """The level the table is made for, or a refusal that says what to give."""
+    if level.n is None:
+        raise Refusal(f"{source}: the records cannot tell the level ({level.why_none}): give it with -n")
+    if not level.fits:
+        raise Refusal(f"{source}: the records are not those of level {level.n}: no table written")
+    if isinstance(result, Sweep) or not level.found:
+        return level.n
+    # A 2D file's nodes are those of level n and of 20k ± n alike: n itself
+    # only where the explicit steps of level n give the file to rounding.
+    from . import references
+    rows = references.rows(references.table(references.tool(sys.argv[0]), "records", 2, level.n, source))
+    size = max((abs(r["euler"]) for r in rows), default=0)
+    if any(abs(r["file"] - r["euler"]) > 1e-5 * size for r in rows if r["euler"] is not None):
+        raise Refusal(f"{source}: its nodes are those of level {level.n}, but its values are not that "
+                      f"level's: give its level with -n ({', '.join(map(str, _same_nodes(level.n)))}, …)")
+    return level.n
+
+
+def _same_nodes(n):
+    return [20 - n, 20 + n, 40 - n]
+
+
+def _table_text(source, result, level):
+    from . import references
+    program = 1 if isinstance(result, Sweep) else 2
+    try:
+        n = _table_level(source, result, level)
+        return references.table(references.tool(sys.argv[0]), "records", program, n, source)
+    except references.ReferencesMissing as missing:
+        raise Refusal(f"--table: {missing}") from None
 
 
 def main(argv=None):

@@ -175,6 +175,38 @@ class CommandTests(Workspace):
                 self.assertEqual(done.stdout,
                                  f"boxwave-plot: wrote grid.png (2D grid, 121 records; {named})\n")
 
+    @unittest.skipUnless(os.environ.get("BOXWAVE_REFERENCES") and cases.PROGRAMS["2d"],
+                         "BOXWAVE_REFERENCES names no boxwave-references (CTest sets it)")
+    def test_table_of_the_numbers_behind_a_result(self):
+        """--table writes boxwave-references' table for the level found or
+        given; a level the records contradict, or cannot tell, writes nothing."""
+        tool = os.environ["BOXWAVE_REFERENCES"]
+        level22 = self.run_2d(22)
+        for path, extra, level, program in ((GOLDEN_1D, [], 1, 1), (GOLDEN_2D, [], 1, 2),
+                                            (level22, ["-n", "22"], 22, 2)):
+            with self.subTest(path=path.name, extra=extra):
+                done = self.run_plot(str(path), "-o", "picture.png", "--table", "numbers.csv", *extra)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertTrue(done.stdout.endswith("; numbers in numbers.csv)\n"), done.stdout)
+                native = subprocess.run([tool, "records", str(program), str(level), str(path)],
+                                        capture_output=True, check=True).stdout
+                self.assertEqual((self.dir / "numbers.csv").read_bytes(), native)
+        for path, extra, message in (
+                (GOLDEN_1D, ["-n", "3"], "the records are not those of level 3: no table written"),
+                (level22, [], "its nodes are those of level 2, but its values are not that level's: "
+                              "give its level with -n (18, 22, 38, …)")):
+            with self.subTest(path=path.name, extra=extra):
+                for leftover in ("picture.png", "numbers.csv"):
+                    (self.dir / leftover).unlink(missing_ok=True)
+                done = self.run_plot(str(path), "-o", "picture.png", "--table", "numbers.csv", *extra)
+                self.assertEqual((done.returncode, done.stderr), (1, f"boxwave-plot: {path}: {message}\n"))
+                self.assertFalse((self.dir / "picture.png").exists() or (self.dir / "numbers.csv").exists())
+        missing = subprocess.run([PYTHON, "-B", str(SCRIPT), str(GOLDEN_1D), "-o", "picture.png", "--table",
+                                  "numbers.csv"], cwd=self.dir, capture_output=True, text=True, timeout=120,
+                                 env={**os.environ, "BOXWAVE_REFERENCES": str(self.dir / "none")})
+        self.assertEqual(missing.returncode, 1)
+        self.assertIn("--table: no ", missing.stderr)
+
     def test_refused_with_one_line_and_no_picture(self):
         for case, content, extra, message in (
                 ("missing file", None, [], "boxwave-plot: Result.txt: cannot read it: No such file or directory\n"),
