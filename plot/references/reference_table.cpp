@@ -137,21 +137,53 @@ std::size_t norm_table(std::string_view file, std::int32_t level, char* out, std
   return text.length();
 }
 
+std::size_t norm_curve_table(std::int32_t level, char* out, std::size_t room) {
+  if (level == 0) return 0;
+  Text text(out, room);
+  text.put("t_over_T,euler_norm\n");
+  for (int hundredths = 0; hundredths <= 110; ++hundredths) {
+    const double fraction = hundredths / 100.0;
+    text.number(fraction).put(",").number(boxwave_1d::SweepReferences(level, fraction).euler_norm()).put("\n");
+  }
+  return text.length();
+}
+
+namespace {
+
+// Re ψ/ψ₀ at an inner node where ψ₀ is more than a rounding's size from 0.
+std::optional<double> ratio_at(const Record& record, std::int32_t level) {
+  const int i = static_cast<int>(record.first), j = static_cast<int>(record.second);
+  const double start = boxwave_2d::start_at(level, i, j);
+  if (i == 0 || j == 0 || i == NODES_2D - 1 || j == NODES_2D - 1 || std::abs(start) < 1e-3) return std::nullopt;
+  const double ratio = record.value / start;
+  return std::isfinite(ratio) ? std::optional<double>(ratio) : std::nullopt;
+}
+
+}  // namespace
+
+std::size_t ratio_table(std::string_view file, std::int32_t level, char* out, std::size_t room) {
+  const std::optional<Records> records = read_records(file, Program::two_d);
+  if (!records || level == 0) return 0;
+  Text text(out, room);
+  text.put("i,j,file_ratio\n");
+  for (std::size_t r = 0; r < records->count; ++r) {
+    const Record& record = records->at[r];
+    if (const std::optional<double> ratio = ratio_at(record, level))
+      text.number(record.first).put(",").number(record.second).put(",").number(*ratio).put("\n");
+  }
+  return text.length();
+}
+
 std::size_t grid_table(std::string_view file, std::int32_t level, char* out, std::size_t room) {
   const std::optional<Records> records = read_records(file, Program::two_d);
   if (!records || level == 0) return 0;
   const boxwave_2d::GridReferences ratio = boxwave_2d::grid_references(level);
   std::optional<double> low, high;
   for (std::size_t r = 0; r < records->count; ++r) {
-    const Record& record = records->at[r];
-    const int i = static_cast<int>(record.first), j = static_cast<int>(record.second);
-    const double start = boxwave_2d::start_at(level, i, j);
-    // Where ψ₀ is a rounding's size from 0 its ratio says nothing.
-    if (i == 0 || j == 0 || i == NODES_2D - 1 || j == NODES_2D - 1 || std::abs(start) < 1e-3) continue;
-    const double r_here = record.value / start;
-    if (!std::isfinite(r_here)) continue;
-    low = low ? std::min(*low, r_here) : r_here;
-    high = high ? std::max(*high, r_here) : r_here;
+    const std::optional<double> here = ratio_at(records->at[r], level);
+    if (!here) continue;
+    low = low ? std::min(*low, *here) : *here;
+    high = high ? std::max(*high, *here) : *here;
   }
   Text text(out, room);
   text.put("turn_fraction,euler_ratio,grid_ratio,continuum_ratio,file_ratio_low,file_ratio_high\n")

@@ -39,4 +39,11 @@ std::size_t norm_table(std::string_view file, std::int32_t level, char* out, std
 // Re ψ/ψ₀ over the inner nodes where ψ₀ is not 0; empty where there are none).
 std::size_t grid_table(std::string_view file, std::int32_t level, char* out, std::size_t room);
 
+// The norm of the explicit steps in exact arithmetic over the sweep, for a
+// curve: t_over_T,euler_norm at t/T = 0, 0.01, …, 1.1.
+std::size_t norm_curve_table(std::int32_t level, char* out, std::size_t room);
+
+// The 2D grid's inner nodes where ψ₀ is not 0: i,j,file_ratio (Re ψ/ψ₀).
+std::size_t ratio_table(std::string_view file, std::int32_t level, char* out, std::size_t room);
+
 }  // namespace references

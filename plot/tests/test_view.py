@@ -295,6 +295,7 @@ class ViewTests(unittest.TestCase):
         self.assertNotIn("-", chart.text)
 
     def hover(self, chart, series, node):
+        self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", chart)
         x, y = self.driver.execute_script(
             "return echarts.getInstanceByDom(arguments[0]).convertToPixel({seriesIndex: arguments[1]},"
             " arguments[2]);", chart, series, node)
@@ -618,9 +619,22 @@ class ViewTests(unittest.TestCase):
         self.assertIn("1.05\t45.3777\t45.3767", text.replace(" ", "\t"))
         marked = sweep.find_element(By.CSS_SELECTOR, ".why tr.marked td").text
         self.assertEqual(marked, "17")
+        # A hover on x = 0.5 of the last run splits the file's error there.
+        run_chart = sweep.find_element(By.CSS_SELECTOR, ".why .reference-chart")
+        self.hover(run_chart, 0, [0.5, 231.9053])
+        WebDriverWait(self.driver, 10).until(lambda driver: "the file's error" in run_chart.text)
+        self.assertIn("the file: 231.9053", run_chart.text)
+        self.assertIn("the file's error: space 0.330489, time step 228.48, rounding 0.000602", run_chart.text)
         text = self.explained(grid).text
         self.assertIn("the explicit steps in exact arithmetic 0.998889, the grid exact in time 0.998674, "
                       "the particle in the box 1.", text)
+        ratio_chart = grid.find_element(By.CSS_SELECTOR, ".why .reference-chart")
+        middle = self.driver.execute_script(
+            "return echarts.getInstanceByDom(arguments[0]).getOption().series[0].data[40];", ratio_chart)
+        self.hover(ratio_chart, 0, middle[:2])
+        WebDriverWait(self.driver, 10).until(lambda driver: "rounding" in ratio_chart.text)
+        self.assertRegex(ratio_chart.text, r"node \(5, 5\): Re ψ/ψ₀ = 0\.9988\d+\n?the file's error: space "
+                                           r"−0\.00132622, time step 0\.00021548, rounding −?\d")
         self.assertIn("makes 0.991802 of a turn", text)
         for panel, program in ((sweep, "1"), (grid, "2")):
             panel.find_element(By.CSS_SELECTOR, "button.save-csv").click()

@@ -11,7 +11,7 @@
 // cannot tell it, the panel asks for it.
 "use strict";
 
-const TABLE = {records: 1, norms: 2, grid: 3, modes: 4};
+const TABLE = {records: 1, norms: 2, grid: 3, modes: 4, curve: 5, ratios: 6};
 // 2D levels whose nodes have the shape of level n, up to this, are tried.
 const MOST_LEVEL_TRIED = 200;
 const SHOWN_DIGITS = 6;
@@ -65,6 +65,40 @@ function contradiction(program, result, level) {
   return "";
 }
 
+// A chart of the section, drawn for its width and the colour scheme, and
+// drawn again when either changes; update(make) draws another option.
+function referenceChart(section, make, label) {
+  const holder = element("div", "reference-chart");
+  holder.setAttribute("role", "img");
+  holder.setAttribute("aria-label", label);
+  holder.style.height = `${REFERENCE_HEIGHT}px`;
+  section.append(holder);
+  let chart = null;
+  let drawn = {width: 0, dark: null, version: -1};
+  let version = 0;
+  holder.redraw = () => {
+    const now = {width: Math.floor(holder.clientWidth), dark: DARK.matches, version};
+    if (!now.width || (now.width === drawn.width && now.dark === drawn.dark && now.version === drawn.version)) return;
+    if (chart && now.dark !== drawn.dark) {
+      chart.dispose();
+      chart = null;
+    }
+    drawn = now;
+    chart ??= echarts.init(holder, now.dark ? "dark" : null, {renderer: "canvas"});
+    chart.resize({width: now.width, height: REFERENCE_HEIGHT});
+    chart.setOption(make(now.dark ? INK.dark : INK.light), true);
+  };
+  holder.update = (next) => {
+    make = next;
+    version++;
+    holder.redraw();
+  };
+  holder.redraw();
+  resizing.observe(holder);
+  DARK.addEventListener("change", holder.redraw);
+  return holder;
+}
+
 function tableElement(head, rows, marked = -1) {
   const table = element("table", "numbers");
   const top = element("tr");
@@ -95,8 +129,28 @@ async function explainSweep(section, bytes, level) {
       `${shown(middle.continuum === null ? null : middle.grid - middle.continuum)}, time step ` +
       `${shown(middle.euler - middle.grid)}, rounding to single precision ${shown(middle.file - middle.euler)}.`));
   }
+  // Each run beside its references: the last one first, another chosen.
+  const runs = [...new Set(records.map((r) => r.t_over_T))];
+  const rowsOf = (t) => records.filter((r) => r.t_over_T === t);
+  if (runs.length) {
+    const choose = element("label", "why-run", "Run: ");
+    const select = element("select");
+    runs.forEach((t, k) => select.append(Object.assign(element("option", "", `t = ${t.toFixed(2)} T`),
+                                                       {value: String(k)})));
+    select.value = String(runs.length - 1);
+    choose.append(select);
+    section.append(choose);
+    const chart = referenceChart(section, (ink) => runReferenceOption(rowsOf(runs[runs.length - 1]), ink),
+      "The densities of a run beside the explicit steps in exact arithmetic, the grid exact in time " +
+      "and the particle in the box; a hover on a node splits the file's error by cause.");
+    select.addEventListener("change", () =>
+      chart.update((ink) => runReferenceOption(rowsOf(runs[Number(select.value)]), ink)));
+  }
   section.append(element("p", "why-about", "Norm Δx·Σ|ψ|² of each run: the explicit step grows every mode " +
                                        "a little each step, and the file follows the exact steps."));
+  const curve = parseCsv((await computeLevel.table(TABLE.curve, "boxwave_1d", new Uint8Array(), level)).text);
+  referenceChart(section, (ink) => normCurveOption(curve, norms, ink),
+                 "The norm of the explicit steps in exact arithmetic over t/T, with the file's runs on it.");
   section.append(tableElement(["t/T", "file", "explicit steps"],
     norms.map((r) => [r.t_over_T.toFixed(2), shown(r.file_norm), shown(r.euler_norm)])));
   if (!last.length) return records;
@@ -124,7 +178,12 @@ async function explainGrid(section, bytes, level) {
     (grid.file_ratio_low === null ? "—"
       : `${shown(grid.file_ratio_low - grid.euler_ratio)} to ${shown(grid.file_ratio_high - grid.euler_ratio)}`) +
     "."));
-  return parseCsv((await computeLevel.table(TABLE.records, "boxwave_2d", bytes, level)).text);
+  const ratios = parseCsv((await computeLevel.table(TABLE.ratios, "boxwave_2d", bytes, level)).text);
+  if (ratios.length) {
+    referenceChart(section, (ink) => ratioOption(ratios, grid, ink),
+                   "Re ψ/ψ₀ of the file at each inner node beside the three references; a hover on a node " +
+                   "splits the file's error by cause.");
+  }
 }
 
 async function fillExplanation(section, panel, program, bytes, level) {

@@ -187,8 +187,7 @@ function updateEmpty() {
 }
 
 function removePanel(panel) {
-  const canvas = panel.querySelector(".chart");
-  if (canvas) {
+  for (const canvas of panel.querySelectorAll(".chart, .reference-chart")) {
     resizing.unobserve(canvas);
     DARK.removeEventListener("change", canvas.redraw);
     echarts.dispose(canvas);

@@ -32,7 +32,9 @@
 //       the numbers behind a result as CSV (plot/references/reference_table.h):
 //       table 1 the records (of program 1 or 2), 2 the 1D runs' norms, 3 the
 //       2D grid's ratios, all of the Result.txt in the first file_length
-//       bytes of the buffer; 4 the modes of the 1D run to t = fraction·T.
+//       bytes of the buffer; 4 the modes of the 1D run to t = fraction·T;
+//       5 the 1D norm of the explicit steps over t/T; 6 the 2D file's
+//       Re ψ/ψ₀ by node.
 //       Status 0 leaves the text in the buffer; −1 where the file is not the
 //       records of that program, the level is 0 or the table is unknown.
 //
@@ -163,6 +165,8 @@ __attribute__((export_name("boxwave_reference_table"))) std::int32_t boxwave_ref
     case 2: length = references::norm_table(text, level, buffer, buffer_size); break;
     case 3: length = references::grid_table(text, level, buffer, buffer_size); break;
     case 4: length = references::mode_table(level, fraction, buffer, buffer_size); break;
+    case 5: length = references::norm_curve_table(level, buffer, buffer_size); break;
+    case 6: length = references::ratio_table(text, level, buffer, buffer_size); break;
     default: break;
   }
   if (length == 0 || length > buffer_size) return -1;

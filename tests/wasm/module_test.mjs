@@ -177,8 +177,10 @@ test('the reference tables are those of the native code, and show the level-1 ex
         assertSameTable(table(2, 1, output, level).text, nativeTable('norms', level, file), `${what}: norms`);
         assertSameTable(table(4, 1, Buffer.alloc(0), level, 1.05000001564622).text,
           nativeTable('modes', level, 1.05000001564622), `${what}: modes`);
+        assertSameTable(table(5, 1, Buffer.alloc(0), level).text, nativeTable('curve', level), `${what}: curve`);
       } else {
         assertSameTable(table(3, 2, output, level).text, nativeTable('grid', level, file), `${what}: grid`);
+        assertSameTable(table(6, 2, output, level).text, nativeTable('ratios', level, file), `${what}: ratios`);
       }
     }
   } finally {
