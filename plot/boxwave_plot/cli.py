@@ -34,6 +34,9 @@ def _arguments(argv):
                         help="energy level of the run: of a 2D run, for the reference "
                              "sin(nπx)·sin(nπy); of either, for --table (default: the level "
                              "found in the records)")
+    parser.add_argument("--explain", action="store_true",
+                        help="draw, below the picture, the result beside its three references and "
+                             "its error split into space, time step and rounding")
     parser.add_argument("--table", metavar="CSV",
                         help="also write each record beside its three references (the explicit "
                              "steps in exact arithmetic, the grid exact in time, the particle in "
@@ -99,16 +102,22 @@ def run(arguments):
     matplotlib.rcParams["svg.hashsalt"] = PROGRAM  # the same picture gives the same file
     if isinstance(result, Sweep):
         from .sweep_level import find_sweep_level  # numpy: present, as figures imported
-        figure, level = figures.sweep_figure(result), find_sweep_level(result)
+        level = find_sweep_level(result)
+        if arguments.level is not None:
+            level = _given_sweep_level(arguments.level, level)
+        draw = lambda into=None: figures.sweep_figure(result, into)  # noqa: E731
     else:
         from .level import find_level, given_level  # numpy: present, as figures imported
         level = (find_level(result.re_psi) if arguments.level is None
                  else given_level(arguments.level, result.re_psi))
-        figure = figures.grid_figure(result, level)
-    if arguments.level is not None and isinstance(result, Sweep):
-        level = _given_sweep_level(arguments.level, level)
-    # The table is made before anything is written, so that a refusal leaves neither.
+        draw = lambda into=None: figures.grid_figure(result, level, into)  # noqa: E731
+    # The tables are made before anything is written, so that a refusal leaves nothing.
     table = _table_text(source, result, level) if arguments.table else None
+    if arguments.explain:
+        n, tables = _explanation(source, result, level)
+        figure = figures.explained_figure(result, draw, n, tables)
+    else:
+        figure = draw()
     try:
         write_picture(figure, output, fmt)
     except OSError as error:
@@ -150,6 +159,21 @@ def _table_level(source, result, level):
 
 def _same_nodes(n):
     return [20 - n, 20 + n, 40 - n]
+
+
+def _explanation(source, result, level):
+    """The level and the tables that --explain draws."""
+    from . import references
+    try:
+        n = _table_level(source, result, level)
+        tool = references.tool(sys.argv[0])
+        if isinstance(result, Sweep):
+            asked = {"records": ("records", 1, n, source), "norms": ("norms", n, source), "curve": ("curve", n)}
+        else:
+            asked = {"grid": ("grid", n, source), "ratios": ("ratios", n, source)}
+        return n, {name: references.rows(references.table(tool, *args)) for name, args in asked.items()}
+    except references.ReferencesMissing as missing:
+        raise Refusal(f"--explain: {missing}") from None
 
 
 def _table_text(source, result, level):

@@ -57,9 +57,10 @@ def _density_axis(axis, values):
     axis.grid(True, which="major", alpha=0.3)
 
 
-def sweep_figure(sweep):
+def sweep_figure(sweep, figure=None):
+    """The sweep, in a new figure or in figure (a part of one)."""
     density, left_out = _finite(sweep.density)
-    figure = Figure(figsize=(10, 4.3), layout="constrained")
+    figure = figure or Figure(figsize=(10, 4.3), layout="constrained")
     profiles, centre = figure.subplots(1, 2, width_ratios=(1.6, 1))
     colours = colormaps["viridis"]
     runs = len(sweep.times)
@@ -146,11 +147,13 @@ def _no_reference(axis, text):
     axis.text(0.5, 0.5, text, ha="center", va="center", transform=axis.transAxes)
 
 
-def grid_figure(grid, level):
-    """Re ψ, and its relative difference from the mode of the level (a level.Level)."""
+def grid_figure(grid, level, figure=None):
+    """Re ψ, and its relative difference from the mode of the level (a
+    level.Level), in a new figure or in figure (a part of one)."""
     re_psi, left_out = _finite(grid.re_psi)
-    figure = Figure(figsize=(10.5, 4.8), layout="constrained")
-    figure.get_layout_engine().set(h_pad=0.1)  # the titles of two and three lines apart
+    if figure is None:
+        figure = Figure(figsize=(10.5, 4.8), layout="constrained")
+        figure.get_layout_engine().set(h_pad=0.1)  # the titles of two and three lines apart
     left, right = figure.subplots(1, 2)
     # Re psi on a diverging map centred on 0 (levels above 1 have negative lobes).
     shown = np.ma.masked_invalid(re_psi)
@@ -181,3 +184,82 @@ def grid_figure(grid, level):
 
     _title(figure, _grid_title(level), left_out, grid.reading)
     return figure
+
+
+# ---- Why these numbers: the result beside its three references (the
+# explicit steps in exact arithmetic, the grid exact in time, the particle in
+# the box), from the tables of boxwave-references (rows of dicts).
+
+REFERENCE_STYLE = {"file": ("the file", "tab:red", "-"), "euler": ("explicit steps, exact", "tab:blue", "--"),
+                   "grid": ("grid, exact in time", "tab:green", "--"),
+                   "continuum": ("particle in the box", "tab:purple", "--")}
+
+
+def _g(value):
+    return "—" if value is None else f"{value:.6g}".replace("-", "−")
+
+
+def explained_figure(result, draw, level, tables):
+    """The picture draw(figure) makes, above the references of the level."""
+    figure = Figure(figsize=(10.5, 9.4), layout="constrained")
+    top, bottom = figure.subfigures(2, 1, height_ratios=(1, 0.95))
+    draw(top)
+    if "curve" in tables:
+        _explain_sweep(bottom, tables)
+    else:
+        _explain_grid(bottom, tables)
+    bottom.suptitle(f"Why these numbers: level {level}", fontsize=11)
+    return figure
+
+
+def _explain_sweep(figure, tables):
+    records = tables["records"]
+    last = [r for r in records if r["t_over_T"] == records[-1]["t_over_T"]]
+    run, norms = figure.subplots(1, 2, width_ratios=(1.6, 1))
+    x = [r["x"] for r in last]
+    for key, (label, colour, style) in REFERENCE_STYLE.items():
+        values = np.array([np.nan if r[key] is None else r[key] for r in last])
+        run.plot(x, values, style, color=colour, label=label, marker="." if key == "file" else None)
+    run.set_xlim(0, 1)
+    run.set_xlabel("x")
+    run.set_ylabel("|ψ|²")
+    _density_axis(run, np.array([[r[k] if r[k] is not None else np.nan for k in REFERENCE_STYLE] for r in last]))
+    run.legend(fontsize=8, frameon=False)
+    middle = next((r for r in last if r["x"] == 0.5), None)
+    title = f"|ψ|² at t = {last[0]['t_over_T']:.2f} T and its references"
+    if middle:
+        space = None if middle["continuum"] is None else middle["grid"] - middle["continuum"]
+        title += (f"\nat x = 0.5: the file {_g(middle['file'])}; space {_g(space)}, time step "
+                  f"{_g(middle['euler'] - middle['grid'])}, rounding {_g(middle['file'] - middle['euler'])}")
+    run.set_title(title, fontsize=10)
+    curve = tables["curve"]
+    norms.plot([r["t_over_T"] for r in curve], [r["euler_norm"] for r in curve], color="tab:blue",
+               label="explicit steps, exact")
+    norms.plot([r["t_over_T"] for r in tables["norms"]], [r["file_norm"] for r in tables["norms"]], "o",
+               color="tab:red", label="the file's runs")
+    norms.set_yscale("log")
+    norms.set_xlabel("t/T")
+    norms.set_ylabel("Δx·Σ|ψ|²")
+    norms.set_title("the norm over the sweep", fontsize=10)
+    norms.legend(fontsize=8, frameon=False)
+
+
+def _explain_grid(figure, tables):
+    grid = tables["grid"][0]
+    ratios = tables["ratios"]
+    axis = figure.subplots(1, 1)
+    axis.plot(range(len(ratios)), [r["file_ratio"] for r in ratios], "o", color="tab:red", markersize=4,
+              label="the file")
+    for key, label, colour in (("euler_ratio", "explicit steps, exact", "tab:blue"),
+                               ("grid_ratio", "grid, exact in time", "tab:green"),
+                               ("continuum_ratio", "particle in the box", "tab:purple")):
+        axis.axhline(grid[key], linestyle="--", color=colour, label=f"{label}: {_g(grid[key])}")
+    axis.set_xlabel("inner node, row by row")
+    axis.set_ylabel("Re ψ/ψ₀")
+    axis.legend(fontsize=8, frameon=False, loc="center right")
+    rounding = ("—" if grid["file_ratio_low"] is None else
+                f"{_g(grid['file_ratio_low'] - grid['euler_ratio'])} to "
+                f"{_g(grid['file_ratio_high'] - grid['euler_ratio'])}")
+    axis.set_title(f"Re ψ/ψ₀ at the inner nodes; the grid's mode makes {_g(grid['turn_fraction'])} of a turn "
+                   f"in one period\nspace {_g(grid['grid_ratio'] - grid['continuum_ratio'])}, time step "
+                   f"{_g(grid['euler_ratio'] - grid['grid_ratio'])}, rounding {rounding}", fontsize=10)

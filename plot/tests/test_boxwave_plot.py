@@ -201,11 +201,24 @@ class CommandTests(Workspace):
                 done = self.run_plot(str(path), "-o", "picture.png", "--table", "numbers.csv", *extra)
                 self.assertEqual((done.returncode, done.stderr), (1, f"boxwave-plot: {path}: {message}\n"))
                 self.assertFalse((self.dir / "picture.png").exists() or (self.dir / "numbers.csv").exists())
-        missing = subprocess.run([PYTHON, "-B", str(SCRIPT), str(GOLDEN_1D), "-o", "picture.png", "--table",
-                                  "numbers.csv"], cwd=self.dir, capture_output=True, text=True, timeout=120,
-                                 env={**os.environ, "BOXWAVE_REFERENCES": str(self.dir / "none")})
-        self.assertEqual(missing.returncode, 1)
-        self.assertIn("--table: no ", missing.stderr)
+        for option in (["--table", "numbers.csv"], ["--explain"]):
+            missing = subprocess.run([PYTHON, "-B", str(SCRIPT), str(GOLDEN_1D), "-o", "picture.png", *option],
+                                     cwd=self.dir, capture_output=True, text=True, timeout=120,
+                                     env={**os.environ, "BOXWAVE_REFERENCES": str(self.dir / "none")})
+            self.assertEqual(missing.returncode, 1)
+            self.assertIn(f"{option[0]}: no ", missing.stderr)
+
+    @unittest.skipUnless(os.environ.get("BOXWAVE_REFERENCES"), "BOXWAVE_REFERENCES names no boxwave-references")
+    def test_explained_picture(self):
+        """--explain draws the references below the picture, for either program."""
+        for path in (GOLDEN_1D, GOLDEN_2D):
+            with self.subTest(path=path.name):
+                heights = []
+                for extra in ([], ["--explain"]):
+                    done = self.run_plot(str(path), "-o", "picture.png", *extra)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    heights.append(imread(self.dir / "picture.png").shape[0])
+                self.assertGreater(heights[1], 1.7 * heights[0])
 
     def test_refused_with_one_line_and_no_picture(self):
         for case, content, extra, message in (
