@@ -67,6 +67,12 @@ DensityReferences SweepReferences::density(int node) const {
   return found;
 }
 
+double SweepReferences::grid_norm() const {
+  double sum = 0;
+  for (const ModeShare& mode : modes_) sum += mode.coefficient * mode.coefficient;
+  return sum / 2;
+}
+
 double SweepReferences::euler_norm() const {
   double sum = 0;
   for (const ModeShare& mode : modes_) sum += mode.product * mode.product;

@@ -48,6 +48,8 @@ class SweepReferences {
   DensityReferences density(int node) const;
   // Δx·Σ|ψ_j|² of the explicit steps in exact arithmetic: ½·Σ c_k²·|G_k|^(2(M−1)).
   double euler_norm() const;
+  // The same of the grid exact in time, which keeps every mode's size: ½·Σ c_k².
+  double grid_norm() const;
   const std::array<ModeShare, REFERENCE_MODES>& modes() const { return modes_; }
 
  private:

@@ -125,14 +125,15 @@ std::size_t norm_table(std::string_view file, std::int32_t level, char* out, std
   const std::optional<Records> records = read_records(file, Program::one_d);
   if (!records || level == 0) return 0;
   Text text(out, room);
-  text.put("t_over_T,file_norm,euler_norm\n");
+  text.put("t_over_T,file_norm,euler_norm,grid_norm,continuum_norm\n");
   // Whole runs only: a run cut short has no norm.
   for (std::size_t first = 0; first + NODES_1D <= records->count; first += NODES_1D) {
     double norm = 0;
     for (int node = 0; node < NODES_1D; ++node) norm += records->at[first + node].value;
     const double fraction = records->at[first].first;
-    text.number(fraction).put(",").number(norm / (NODES_1D - 1)).put(",")
-        .number(boxwave_1d::SweepReferences(level, fraction).euler_norm()).put("\n");
+    const boxwave_1d::SweepReferences run(level, fraction);
+    text.number(fraction).put(",").number(norm / (NODES_1D - 1)).put(",").number(run.euler_norm()).put(",")
+        .number(run.grid_norm()).put(",").number(1.0).put("\n");
   }
   return text.length();
 }

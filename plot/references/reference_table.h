@@ -31,7 +31,9 @@ std::size_t record_table(Program program, std::string_view file, std::int32_t le
 // (c_k, |G_k|^(M−1) and their product).
 std::size_t mode_table(std::int32_t level, double fraction, char* out, std::size_t room);
 
-// The 1D runs of a file: t_over_T,file_norm,euler_norm (Δx·Σ|ψ_j|²).
+// The 1D runs of a file: t_over_T,file_norm,euler_norm,grid_norm,continuum_norm
+// (Δx·Σ|ψ_j|²; the grid exact in time keeps the 0.95 of the state "1 inside,
+// 0 on the walls", the particle in the box the 1 of its start).
 std::size_t norm_table(std::string_view file, std::int32_t level, char* out, std::size_t room);
 
 // The 2D grid's one row: turn_fraction,euler_ratio,grid_ratio,continuum_ratio

@@ -617,6 +617,9 @@ class ViewTests(unittest.TestCase):
                       text)
         self.assertIn("space (the grid) 0.330489, time step 228.48, rounding to single precision 0.000602", text)
         self.assertIn("1.05\t45.3777\t45.3767", text.replace(" ", "\t"))
+        self.assertIn("As a whole, the norm Δx·Σ|ψ|² at t = 1.05 T: the file 45.3777, the explicit steps "
+                      "45.3767, the grid 0.95, the particle 1: space −0.05, time step 44.4267, rounding "
+                      "0.0009924.", text)
         marked = sweep.find_element(By.CSS_SELECTOR, ".why tr.marked td").text
         self.assertEqual(marked, "17")
         # A hover on x = 0.5 of the last run splits the file's error there.
@@ -644,6 +647,11 @@ class ViewTests(unittest.TestCase):
             native = subprocess.run([REFERENCES, "records", program, "1", str(golden)], capture_output=True,
                                     text=True, check=True).stdout
             same_table(self, csv, native)
+        # The modes follow the run chosen: early on, the first mode has the largest share.
+        Select(sweep.find_element(By.CSS_SELECTOR, ".why-run select")).select_by_visible_text("t = 0.05 T")
+        WebDriverWait(self.driver, 10).until(
+            lambda driver: "The modes of the start at t = 0.05 T" in sweep.find_element(By.CSS_SELECTOR, ".why-modes").text)
+        self.assertEqual(sweep.find_element(By.CSS_SELECTOR, ".why tr.marked td").text, "1")
 
     def test_why_these_numbers_finds_or_asks_the_level(self):
         """A chosen file's level is the one whose run writes its very bytes

@@ -146,6 +146,14 @@ async function explainSweep(section, bytes, level) {
     select.addEventListener("change", () =>
       chart.update((ink) => runReferenceOption(rowsOf(runs[Number(select.value)]), ink)));
   }
+  const whole = norms[norms.length - 1];
+  if (whole) {
+    section.append(element("p", "why-split", `As a whole, the norm Δx·Σ|ψ|² at t = ${whole.t_over_T.toFixed(2)} T: ` +
+      `the file ${shown(whole.file_norm)}, the explicit steps ${shown(whole.euler_norm)}, the grid ` +
+      `${shown(whole.grid_norm)}, the particle ${shown(whole.continuum_norm)}: space ` +
+      `${shown(whole.grid_norm - whole.continuum_norm)}, time step ${shown(whole.euler_norm - whole.grid_norm)}, ` +
+      `rounding ${shown(whole.file_norm - whole.euler_norm)}.`));
+  }
   section.append(element("p", "why-about", "Norm Δx·Σ|ψ|² of each run: the explicit step grows every mode " +
                                        "a little each step, and the file follows the exact steps."));
   const curve = parseCsv((await computeLevel.table(TABLE.curve, "boxwave_1d", new Uint8Array(), level)).text);
@@ -154,14 +162,21 @@ async function explainSweep(section, bytes, level) {
   section.append(tableElement(["t/T", "file", "explicit steps"],
     norms.map((r) => [r.t_over_T.toFixed(2), shown(r.file_norm), shown(r.euler_norm)])));
   if (!last.length) return records;
-  const modes = parseCsv((await computeLevel.table(TABLE.modes, "boxwave_1d", new Uint8Array(), level,
-                                                    last[0].t_over_T)).text);
-  const largest = modes.reduce((best, mode, k) => (mode.product > modes[best].product ? k : best), 0);
-  section.append(element("p", "why-about", `The modes of the start at t = ${last[0].t_over_T.toFixed(2)} T: ` +
-    `c_k, its growth |G_k|^(M−1) over the run's steps, and their product (mode ${modes[largest].k} ` +
-    "has the largest share)."));
-  section.append(tableElement(["k", "c_k", "growth", "c_k × growth"],
-    modes.map((m) => [String(m.k), shown(m.coefficient), shown(m.growth), shown(m.product)]), largest));
+  // The modes of the run chosen above (the last at first).
+  const modesPlace = element("div", "why-modes");
+  section.append(modesPlace);
+  const showModes = async (t) => {
+    const modes = parseCsv((await computeLevel.table(TABLE.modes, "boxwave_1d", new Uint8Array(), level, t)).text);
+    const largest = modes.reduce((best, mode, k) => (mode.product > modes[best].product ? k : best), 0);
+    modesPlace.replaceChildren(
+      element("p", "why-about", `The modes of the start at t = ${t.toFixed(2)} T: c_k, its growth ` +
+        `|G_k|^(M−1) over the run's steps, and their product (mode ${modes[largest].k} has the largest share).`),
+      tableElement(["k", "c_k", "growth", "c_k × growth"],
+        modes.map((m) => [String(m.k), shown(m.coefficient), shown(m.growth), shown(m.product)]), largest));
+  };
+  await showModes(last[0].t_over_T);
+  section.querySelector(".why-run select")?.addEventListener("change", (event) =>
+    showModes(runs[Number(event.target.value)]).catch(() => {}));
   return records;
 }
 
