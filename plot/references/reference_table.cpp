@@ -179,17 +179,22 @@ std::size_t grid_table(std::string_view file, std::int32_t level, char* out, std
   const std::optional<Records> records = read_records(file, Program::two_d);
   if (!records || level == 0) return 0;
   const boxwave_2d::GridReferences ratio = boxwave_2d::grid_references(level);
-  std::optional<double> low, high;
+  std::optional<double> low, high, mean;
+  double sum = 0;
+  int count = 0;
   for (std::size_t r = 0; r < records->count; ++r) {
     const std::optional<double> here = ratio_at(records->at[r], level);
     if (!here) continue;
     low = low ? std::min(*low, *here) : *here;
     high = high ? std::max(*high, *here) : *here;
+    sum += *here;
+    ++count;
   }
+  if (count) mean = sum / count;
   Text text(out, room);
-  text.put("turn_fraction,euler_ratio,grid_ratio,continuum_ratio,file_ratio_low,file_ratio_high\n")
+  text.put("turn_fraction,euler_ratio,grid_ratio,continuum_ratio,file_ratio_low,file_ratio_high,file_ratio_mean\n")
       .number(ratio.turn_fraction).put(",").number(ratio.euler).put(",").number(ratio.grid).put(",")
-      .number(ratio.continuum).put(",").maybe(low).put(",").maybe(high).put("\n");
+      .number(ratio.continuum).put(",").maybe(low).put(",").maybe(high).put(",").maybe(mean).put("\n");
   return text.length();
 }
 

@@ -37,8 +37,9 @@ std::size_t mode_table(std::int32_t level, double fraction, char* out, std::size
 std::size_t norm_table(std::string_view file, std::int32_t level, char* out, std::size_t room);
 
 // The 2D grid's one row: turn_fraction,euler_ratio,grid_ratio,continuum_ratio
-// (Re ψ/ψ₀ of each reference), file_ratio_low,file_ratio_high (the file's
-// Re ψ/ψ₀ over the inner nodes where ψ₀ is not 0; empty where there are none).
+// (Re ψ/ψ₀ of each reference), file_ratio_low,file_ratio_high,file_ratio_mean
+// (the file's Re ψ/ψ₀ over the inner nodes where ψ₀ is not 0; empty where
+// there are none).
 std::size_t grid_table(std::string_view file, std::int32_t level, char* out, std::size_t room);
 
 // The norm of the explicit steps in exact arithmetic over the sweep, for a

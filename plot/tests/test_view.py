@@ -15,6 +15,7 @@ import base64
 import hashlib
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -670,6 +671,74 @@ class ViewTests(unittest.TestCase):
         field.clear()
         field.send_keys("40" + Keys.ENTER)
         WebDriverWait(self.driver, 30).until(lambda driver: "Level 40 (given here)." in sweep.text)
+
+    # ---- Level studies
+
+    def study_points(self, panel):
+        """What a study's chart draws: {series name: [[level, value], …]}."""
+        chart = panel.find_element(By.CSS_SELECTOR, ".reference-chart")
+        return self.driver.execute_script("""
+            return Object.fromEntries(echarts.getInstanceByDom(arguments[0]).getOption().series
+              .map((s) => [s.name, s.data]));""", chart)
+
+    def test_level_study_against_its_prediction(self):
+        """A link names two studies: each level's measure lies on its
+        prediction, the levels whose start is 0 at every node are named, and
+        the address keeps the studies."""
+        self.driver.get(PAGE.as_uri() + "#study_boxwave_2d=1..40&study_boxwave_1d=1..30")
+        grid, sweep = self.wait_for_panels(2)
+        self.assertEqual([p.find_element(By.CSS_SELECTOR, "h2").text for p in (grid, sweep)],
+                         ["boxwave_2d levels 1 to 40 · level study", "boxwave_1d levels 1 to 30 · level study"])
+        # On the prediction to the rounding of the file where a step changes
+        # the values by many units in their last place (the low levels); from
+        # level 10 on, where it changes them by a few, the rounding takes
+        # over (2D level 22 holds 1.00000 for 0.99874), as the study shows.
+        for panel, count, name in ((grid, 36, "explicit steps, exact: Re(G^M)"),
+                                   (sweep, 30, "explicit steps, exact: ½·Σ c_k²·|G_k|^(2(M−1))")):
+            series = self.study_points(panel)
+            predicted = dict(map(tuple, series.pop(name)))
+            measured = [point for points in series.values() for point in points]
+            self.assertEqual(len(measured), count)
+            for level, value in measured:
+                if level < 10:
+                    self.assertLessEqual(abs(value - predicted[level]), 1e-4 * max(1, abs(predicted[level])), level)
+        self.assertEqual(grid.find_element(By.CSS_SELECTOR, ".study-progress").text, "all 40 levels computed")
+        self.assertIn("ψ₀ is 0 at every node of levels 10, 20, 30, 40", grid.find_element(By.CSS_SELECTOR, ".study-note").text)
+        self.assertEqual(self.driver.execute_script("return location.hash;"),
+                         "#study_boxwave_2d=1..40&study_boxwave_1d=1..30")
+
+    def test_a_stopped_study_keeps_its_levels(self):
+        form = self.driver.find_element(By.ID, "study")
+        Select(form.find_element(By.NAME, "program")).select_by_visible_text("boxwave_1d")
+        for name, value in (("first", "1"), ("last", "400")):
+            form.find_element(By.NAME, name).clear()
+            form.find_element(By.NAME, name).send_keys(value)
+        form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+        panel = self.driver.find_elements(By.CSS_SELECTOR, "#results .result")[-1]
+        progress = panel.find_element(By.CSS_SELECTOR, ".study-progress")
+        WebDriverWait(self.driver, 30).until(lambda driver: progress.text.startswith("computed"))
+        panel.find_element(By.CSS_SELECTOR, "button.study-stop").click()
+        [panel] = self.wait_for_panels(1)
+        kept = int(re.match(r"stopped: (\d+) of 400 levels computed$", progress.text).group(1))
+        self.assertTrue(0 < kept < 400, progress.text)
+        series = self.study_points(panel)
+        self.assertEqual(sum(len(points) for name, points in series.items() if name.startswith("the file")), kept)
+        self.assertEqual(self.driver.execute_script("return location.hash;"), "#study_boxwave_1d=1..400")
+
+    def test_study_bad_input_says_why(self):
+        for program, first, last, why in (
+                ("boxwave_1d", "30", "1", "the range is reversed: from 30 down to 1; give the lower level first"),
+                ("boxwave_1d", "-3", "3", "the range holds level 0, which boxwave_1d refuses (it has no period): "
+                                          "study levels above 0"),
+                ("boxwave_2d", "1", "1001", "the range holds 1001 levels; a study takes at most 1000"),
+                ("boxwave_2d", "", "5", "a study needs the first and the last level, as whole numbers")):
+            with self.subTest(first=first, last=last):
+                self.driver.get("about:blank")
+                self.driver.get(PAGE.as_uri() + f"#study_{program}={quote(first)}..{quote(last)}")
+                [panel] = self.wait_for_panels(1)
+                self.assertEqual(self.texts(panel, "error"), [f"Not studied: {why}."])
+                self.assertEqual(panel.find_elements(By.CSS_SELECTOR, ".reference-chart"), [])
+                self.assertEqual(self.driver.execute_script("return location.hash;"), "")
 
     def test_computed_beside_a_chosen_file(self):
         [chosen] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])

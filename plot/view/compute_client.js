@@ -8,7 +8,9 @@
 // computeLevel.table(table, program, bytes, level, fraction) gives a promise
 // of {text}, a table of compute_worker.js; computeLevel.levelOf(program,
 // bytes, candidates) a promise of {level}, the candidate whose run wrote the
-// bytes (0: none).  Where this
+// bytes (0: none).  computeLevel.study(program, first, last, onRow) gives
+// {done, stop}: done a promise of {stopped}, onRow called with each level's
+// row as it comes, stop() ending the study before its next level.  Where this
 // browser cannot compute, computeLevel.unavailable says why in words, and
 // every request is refused with that text (CannotCompute).
 // Each request has its own id and promise; a refusal rejects it with an Error
@@ -54,7 +56,8 @@ function startComputing() {
                             "Computing needs Safari 16.4, Firefox 113 or Chrome 97 or later; " +
                             "drawing a Result.txt still works here.");
     const refuse = () => Promise.reject(refused);
-    return Object.assign(refuse, {unavailable: refused.message, table: refuse, levelOf: refuse});
+    const study = () => ({done: refuse(), stop: () => {}});
+    return Object.assign(refuse, {unavailable: refused.message, table: refuse, levelOf: refuse, study});
   }
   const pending = new Map();
   let lastId = 0;
@@ -65,10 +68,14 @@ function startComputing() {
   } catch (error) {
     const refused = failure("ModuleError", `levels cannot be computed here: ${error.message}`);
     const refuse = () => Promise.reject(refused);
-    return Object.assign(refuse, {table: refuse, levelOf: refuse});
+    return Object.assign(refuse, {table: refuse, levelOf: refuse, study: () => ({done: refuse(), stop: () => {}})});
   }
   worker.onmessage = ({data}) => {
     const request = pending.get(data.id);
+    if ("progress" in data) {
+      request.progress?.(data.progress);
+      return;
+    }
     pending.delete(data.id);
     if (data.ok) request.resolve(data);
     else request.reject(failure(data.errorClass, data.message));
@@ -81,9 +88,9 @@ function startComputing() {
     }
     pending.clear();
   };
-  const ask = (message) => new Promise((resolve, reject) => {
+  const ask = (message, progress) => new Promise((resolve, reject) => {
     const id = ++lastId;
-    pending.set(id, {resolve, reject});
+    pending.set(id, {resolve, reject, progress});
     worker.postMessage({id, ...message});
   });
   // A failure to load is the answer to each request after it.
@@ -92,6 +99,11 @@ function startComputing() {
     table: (table, program, bytes, level, fraction) =>
       ask({table, program: PROGRAMS[program], bytes, level, fraction}),
     levelOf: (program, bytes, candidates) => ask({program: PROGRAMS[program], bytes, candidates}),
+    study: (program, first, last, onRow) => {
+      const id = lastId + 1;
+      const done = ask({study: {program: PROGRAMS[program], first, last}}, ({row}) => onRow(row));
+      return {done, stop: () => worker.postMessage({cancel: id})};
+    },
   });
 }
 

@@ -1,6 +1,7 @@
 // The form that computes a level, and the page's address, which names the
 // levels computed and shown: #boxwave_2d=5, several joined by &, each reply
-// percent-encoded (#boxwave_1d=%20%2B3%20 is the reply " +3 ").  Opening
+// percent-encoded (#boxwave_1d=%20%2B3%20 is the reply " +3 "), and the
+// level studies (#study_boxwave_2d=1..40, study.js).  Opening
 // such an address, or changing it, computes what it names that is not shown
 // yet; the address then follows the computed panels as they come and go, so
 // that a bookmark or a link shows them again.  A reply that the program
@@ -17,6 +18,7 @@ function showComputation(program, reply, asked = false) {
   const panel = addPanel(replyName(program, reply));
   panel.dataset.program = program;
   panel.dataset.reply = reply;
+  panel.dataset.address = `${program}=${encodeURIComponent(reply)}`;
   const busy = element("p", "computing", "computing…");
   panel.append(busy);
   showBusy(+1);
@@ -39,47 +41,56 @@ function showBusy(change) {
   form.querySelector(".status").textContent = computing > 0 ? "computing…" : "";
 }
 
-function namedComputations(hash) {
+// The entries of an address that the page knows: {address, show}, address
+// as the panel it makes will name itself, show making that panel.
+function namedInAddress(hash) {
   return hash.replace(/^#/, "").split("&").flatMap((entry) => {
     const at = entry.indexOf("=");
     try {
-      const program = decodeURIComponent(entry.slice(0, at));
-      return at > 0 && program in PROGRAMS ? [[program, decodeURIComponent(entry.slice(at + 1))]] : [];
+      const key = decodeURIComponent(entry.slice(0, at));
+      const value = decodeURIComponent(entry.slice(at + 1));
+      if (at > 0 && key in PROGRAMS) {
+        return [{address: `${key}=${encodeURIComponent(value)}`, show: () => showComputation(key, value)}];
+      }
+      const program = key.replace(/^study_/, "");
+      if (at > 0 && key.startsWith("study_") && program in PROGRAMS) {
+        const [, first, last] = /^(.*)\.\.(.*)$/.exec(value) || [null, value, ""];
+        const range = studyRange(program, first, last);
+        const address = "why" in range ? null : studyAddress(program, range.first, range.last);
+        return [{address, show: () => showStudy(program, first, last)}];
+      }
+      return [];
     } catch {
       return [];  // not percent-encoded text
     }
   });
 }
 
-const computationsShown = (selector = "") =>
-  [...document.querySelectorAll(`#results .result[data-program]${selector}`)]
-    .map((panel) => [panel.dataset.program, panel.dataset.reply]);
-
 function computeAddress() {
-  const shown = computationsShown().map(([program, reply]) => `${program}=${reply}`);
-  for (const [program, reply] of namedComputations(location.hash)) {
-    const at = shown.indexOf(`${program}=${reply}`);
+  const shown = [...document.querySelectorAll("#results .result[data-address]")].map((p) => p.dataset.address);
+  for (const {address, show} of namedInAddress(location.hash)) {
+    const at = address === null ? -1 : shown.indexOf(address);
     if (at >= 0) shown.splice(at, 1);
-    else showComputation(program, reply);
+    else show();
   }
 }
 
 function followAddress() {
-  const hash = computationsShown(":not(.reply-refused)")
-    .map(([program, reply]) => `${program}=${encodeURIComponent(reply)}`).join("&");
+  const hash = [...document.querySelectorAll("#results .result[data-address]:not(.reply-refused)")]
+    .map((panel) => panel.dataset.address).join("&");
   const address = location.href.replace(/#.*$/s, "") + (hash ? `#${hash}` : "");
   if (address !== location.href) history.replaceState(null, "", address);
 }
 
-// Where the form wraps below the file buttons it loses its dividing line.
-// Whether it wraps is always measured with the line, so that taking the line
+// Where a form wraps to the start of a row it loses its dividing line.
+// Whether it does is always measured with the line, so that taking the line
 // away (which narrows the form) cannot bring it back up and start over.
 function followWrapping(form) {
-  const first = form.parentElement.querySelector(".button");
   const check = () => {
     form.classList.remove("wrapped");
-    const below = form.getBoundingClientRect().top >= first.getBoundingClientRect().bottom;
-    form.classList.toggle("wrapped", below);
+    const row = form.parentElement.getBoundingClientRect().left;
+    const start = form.getBoundingClientRect().left - parseFloat(getComputedStyle(form).marginLeft);
+    form.classList.toggle("wrapped", start <= row + 1);
   };
   window.addEventListener("resize", check);
   // "Remove all" comes and goes with the panels, on the same row.

@@ -15,6 +15,15 @@
 //   {id, program, bytes, candidates}
 //                                 the first of the candidate levels whose
 //                                 run writes these very bytes, or 0
+//   {id, study: {program, first, last}}
+//                                 levels first..last one after the other,
+//                                 each answered as it is done with
+//                                 {id, progress: {done, of, row}}; the row
+//                                 of a level is what its study chart draws
+//                                 (studyRow below).  Between levels the
+//                                 worker takes its messages, so that
+//   {cancel: id}                  stops that study before its next level:
+//                                 its answer then says {stopped: true}.
 //
 // Each request gets one answer, {id, ok: true, ...} with the bytes of
 // Result.txt (their buffer transferred) and the level read from the reply,
@@ -28,6 +37,7 @@ const UNUSED = () => 52;  // ENOSYS: the module's file functions are never calle
 let exchange = null;  // {exports, view}
 let failed = null;    // why the module did not start
 let queue = Promise.resolve();
+const cancelled = new Set();
 
 // The module cannot be compiled or started here.
 class ModuleError extends Error {}
@@ -97,6 +107,52 @@ function levelOf({program, bytes, candidates}) {
   return candidates.find((level) => sameBytes(compute(program, String(level)).bytes, bytes)) || 0;
 }
 
+const csvRow = (text) => {
+  const [header, values] = text.trimEnd().split("\n").map((line) => line.split(","));
+  return Object.fromEntries(header.map((name, k) => [name, values[k] === "" ? null : Number(values[k])]));
+};
+
+// What a study draws of a level: 1D, the norm of the run to 1.05 T in the
+// file and of the explicit steps in exact arithmetic (frozen: single
+// precision left the interior at 1, the norm at 0.95); 2D, the file's mean
+// Re ψ/ψ₀ over the nodes where ψ₀ is not 0 and Re(G^M) (zero: the start is 0
+// at every node; frozen: every ratio 1, to the file's rounding).
+// Re ψ/ψ₀ this near 1 is the start itself (the ratio is taken with ψ₀ in
+// double precision, the file holds it rounded to single: 2⁻²⁴ apart).
+const FROZEN = 3e-7;
+
+function studyRow(program, level) {
+  const {bytes} = compute(program, String(level));
+  if (program === 1) {
+    const rows = table({table: 2, program, bytes, level}).trimEnd().split("\n");
+    const last = csvRow(`${rows[0]}\n${rows[rows.length - 1]}`);
+    return {level, measured: last.file_norm, predicted: last.euler_norm, frozen: last.file_norm === 0.95};
+  }
+  const grid = csvRow(table({table: 3, program, bytes, level}));
+  return {level, measured: grid.file_ratio_mean, predicted: grid.euler_ratio, zero: grid.file_ratio_mean === null,
+          frozen: grid.file_ratio_mean !== null && Math.abs(grid.file_ratio_low - 1) < FROZEN &&
+                  Math.abs(grid.file_ratio_high - 1) < FROZEN};
+}
+
+// A task of its own for every message that came meanwhile (a message
+// channel, not setTimeout, whose nested calls wait 4 ms).
+const messagesTaken = () => new Promise((resolve) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = resolve;
+  channel.port2.postMessage(0);
+});
+
+async function study({id, study: {program, first, last}}) {
+  for (let level = first; level <= last; level++) {
+    await messagesTaken();
+    if (cancelled.delete(id)) return {stopped: true};
+    if (program === 1 && level === 0) continue;  // boxwave_1d has no level 0
+    postMessage({id, progress: {done: level - first + 1, of: last - first + 1, row: studyRow(program, level)}});
+  }
+  cancelled.delete(id);
+  return {stopped: false};
+}
+
 async function answer(request) {
   try {
     if ("load" in request) {
@@ -104,6 +160,8 @@ async function answer(request) {
       postMessage({id: request.id, ok: true});
     } else if ("table" in request) {
       postMessage({id: request.id, ok: true, text: table(request)});
+    } else if ("study" in request) {
+      postMessage({id: request.id, ok: true, ...(await study(request))});
     } else if ("candidates" in request) {
       postMessage({id: request.id, ok: true, level: levelOf(request)});
     } else {
@@ -117,5 +175,6 @@ async function answer(request) {
 }
 
 onmessage = (event) => {
-  queue = queue.then(() => answer(event.data));
+  if ("cancel" in event.data) cancelled.add(event.data.cancel);
+  else queue = queue.then(() => answer(event.data));
 };

@@ -7,7 +7,7 @@ import {fileURLToPath} from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const PAGE_SCRIPTS = ["result_file.js", "level.js", "sweep_level.js", "figures.js", "reference_figures.js", "page.js",
-                             "compute_client.js", "explain.js", "compute_form.js"];
+                             "compute_client.js", "explain.js", "study.js", "compute_form.js"];
 
 // Line ends as the HTML parser leaves them in the page.
 export const readText = (...path) => readFileSync(join(...path), "utf8").replace(/\r\n?/g, "\n");

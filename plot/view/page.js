@@ -187,6 +187,7 @@ function updateEmpty() {
 }
 
 function removePanel(panel) {
+  panel.stopStudy?.();
   for (const canvas of panel.querySelectorAll(".chart, .reference-chart")) {
     resizing.unobserve(canvas);
     DARK.removeEventListener("change", canvas.redraw);

@@ -1,0 +1,95 @@
+// A level study: a range of levels computed in the worker one after the
+// other, each drawn as it comes against its prediction, with a way to stop.
+// The address names a study as it names a computation:
+// #study_boxwave_2d=1..40.
+"use strict";
+
+const MOST_STUDY_LEVELS = 1000;
+
+// {first, last} of a range as typed, or {why}: what is wrong with it.
+function studyRange(program, firstText, lastText) {
+  const whole = (text) => (/^\s*[+-]?\d+\s*$/.test(text) ? Number(text) : null);
+  const [first, last] = [whole(firstText), whole(lastText)];
+  if (first === null || last === null) return {why: "a study needs the first and the last level, as whole numbers"};
+  if (first > last) return {why: `the range is reversed: from ${first} down to ${last}; give the lower level first`};
+  const count = last - first + 1;
+  if (program === "boxwave_1d" && first <= 0 && last >= 0) {
+    return {why: "the range holds level 0, which boxwave_1d refuses (it has no period): study levels above 0"};
+  }
+  if (count > MOST_STUDY_LEVELS) {
+    return {why: `the range holds ${count} levels; a study takes at most ${MOST_STUDY_LEVELS}`};
+  }
+  if (!Number.isSafeInteger(first) || first < -2147483648 || last > 2147483647) {
+    return {why: "the levels are 32-bit numbers, from −2147483648 to 2147483647"};
+  }
+  return {first, last};
+}
+
+const studyAddress = (program, first, last) => `study_${program}=${first}..${last}`;
+
+// The panel of a study; its data-state turns "done" when the study ends,
+// whole or stopped.
+function showStudy(program, firstText, lastText) {
+  const range = studyRange(program, firstText, lastText);
+  const name = "why" in range ? `${program} study of levels “${firstText}” to “${lastText}”`
+                              : `${program} levels ${range.first} to ${range.last}`;
+  const panel = addPanel(name);
+  panel.classList.add("study");
+  if ("why" in range) {
+    panel.what("not studied");
+    panel.append(element("p", "error", `Not studied: ${range.why}.`));
+    panel.classList.add("refused", "reply-refused");
+    panel.dataset.state = "done";
+    return panel;
+  }
+  panel.dataset.address = studyAddress(program, range.first, range.last);
+  panel.what("level study");
+  const progress = element("p", "study-progress", "starting…");
+  progress.setAttribute("role", "status");
+  const stop = element("button", "study-stop", "Stop");
+  stop.type = "button";
+  const rows = [];
+  const chart = referenceChart(panel, (ink) => studyOption(rows, program, ink),
+    `${program}: what each level of ${range.first} to ${range.last} measured beside its prediction.`);
+  const notes = element("p", "study-note");
+  panel.append(progress, stop, notes);
+  const total = range.last - range.first + 1;
+  const note = () => {
+    const zero = rows.filter((r) => r.zero).map((r) => r.level);
+    const frozen = rows.filter((r) => r.frozen).map((r) => r.level);
+    notes.textContent = [
+      zero.length ? `ψ₀ is 0 at every node of levels ${zero.join(", ")} (multiples of 10): nothing to measure` : "",
+      frozen.length ? `single precision froze the values at levels ${frozen.join(", ")}` : "",
+    ].filter(Boolean).join("; ");
+  };
+  const {done, stop: stopStudy} = computeLevel.study(program, range.first, range.last, (row) => {
+    rows.push(row);
+    progress.textContent = `computed ${rows.length} of ${total} levels`;
+    note();
+    chart.update((ink) => studyOption(rows, program, ink));
+  });
+  stop.addEventListener("click", stopStudy);
+  panel.stopStudy = stopStudy;
+  done.then(({stopped}) => {
+    progress.textContent = stopped ? `stopped: ${rows.length} of ${total} levels computed`
+                                   : `all ${total} levels computed`;
+  }).catch((error) => panel.append(element("p", "error", `cannot study here: ${error.message}`)))
+    .finally(() => {
+      stop.remove();
+      panel.dataset.state = "done";
+    });
+  return panel;
+}
+
+function startStudyForm() {
+  const form = document.getElementById("study");
+  if (computeLevel.unavailable) form.querySelector("button[type=submit]").disabled = true;
+  followWrapping(form);
+  form.addEventListener("submit", (event) => {
+    event.preventDefault();
+    if (computeLevel.unavailable) return;
+    showStudy(form.elements.program.value, form.elements.first.value, form.elements.last.value).focus();
+  });
+}
+
+startStudyForm();
