@@ -74,8 +74,20 @@ def main():
                 opening = f"; first request on opening {first:.0f} ms" if program == "boxwave_1d" else ""
                 print(f"{what:<11} page    {steady:7.2f} ms request to bytes (median of 7, Chromium {version}"
                       f"{opening}); click to drawn panel {drawn:.0f} ms (median of 5)")
+            for program in ("boxwave_1d", "boxwave_2d"):
+                took = driver.execute_async_script(STUDY, program)
+                print(f"{program[-2:].upper()} levels 1…60 page study {took / 1000:5.2f} s (Chromium {version})")
         finally:
             driver.quit()
+
+
+# A study of 60 levels through the page's own study, from the request to its
+# end, while the page keeps drawing each level's row as it comes.
+STUDY = """
+const [program, done] = arguments;
+const start = performance.now();
+const {done: finished} = computeLevel.study(program, 1, 60, () => {});
+finished.then(() => done(performance.now() - start));"""
 
 
 if __name__ == "__main__":
