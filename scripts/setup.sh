@@ -22,9 +22,10 @@ packages_of() {
     # lintian checks the Debian packages; Chromium, its WebDriver and
     # Selenium test the viewer page, and so do Firefox ESR and WebKitGTK's
     # WebDriver with its MiniBrowser, on a virtual display (xvfb-run, which
-    # needs xauth).
+    # needs xauth); poppler-utils reads the page's handouts printed to PDF.
     test)    echo clang libclang-rt-14-dev libgtest-dev python3 python3-matplotlib man-db lintian \
-                  chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver xvfb xauth ;;
+                  chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver xvfb xauth \
+                  poppler-utils ;;
     windows) echo g++-mingw-w64-x86-64-posix wine64 ;;
     # The cross compiler, qemu-user to run its programs, and the arm64 builds
     # of the libraries the cross build links, from the arm64 architecture of

@@ -36,6 +36,7 @@ try:
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.common.print_page_options import PrintOptions
     from selenium.webdriver.support.select import Select
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
@@ -739,6 +740,44 @@ class ViewTests(unittest.TestCase):
                 self.assertEqual(self.texts(panel, "error"), [f"Not studied: {why}."])
                 self.assertEqual(panel.find_elements(By.CSS_SELECTOR, ".reference-chart"), [])
                 self.assertEqual(self.driver.execute_script("return location.hash;"), "")
+
+    def test_printed_handout(self):
+        """Printing panels and a study to PDF, A4 and Letter, in the dark
+        scheme: headings, findings, references and charts on light paper,
+        and none of the page's controls."""
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
+        self.driver.get(PAGE.as_uri() + "#boxwave_1d=1&boxwave_2d=1&study_boxwave_2d=1..40")
+        for panel in self.wait_for_panels(3)[:2]:
+            self.explained(panel)
+        for paper, (width, height) in (("A4", (21.0, 29.7)), ("Letter", (21.59, 27.94))):
+            with self.subTest(paper=paper):
+                options = PrintOptions()
+                options.page_width, options.page_height = width, height
+                pdf = self.dir / f"handout-{paper}.pdf"
+                pdf.write_bytes(base64.b64decode(self.driver.print_page(options)))
+                shutil.copy(pdf, ARTIFACTS / pdf.name)
+                text = subprocess.run(["pdftotext", "-layout", str(pdf), "-"], capture_output=True, text=True,
+                                      check=True).stdout
+                for said in ("boxwave_1d level 1", "boxwave_2d level 1", "boxwave_2d levels 1 to 40",
+                             "Why these numbers", "At x = 0.5, t = 1.05 T: the file holds |ψ|² = 231.905",
+                             "the grid exact in time 3.42492, the particle in the box 3.09443",
+                             "0.991802 of a turn", "all 40 levels computed"):
+                    self.assertIn(said, text)
+                for control in ("Choose files", "Energy level ?", "Save as PNG", "Save numbers as CSV",
+                                "Remove all", "Compute"):
+                    self.assertNotIn(control, text)
+                # Every page light: few dark pixels, where a dark page has nearly all.
+                pages = self.dir / f"handout-{paper}"
+                subprocess.run(["pdftoppm", "-r", "20", "-gray", str(pdf), str(pages)], check=True)
+                for page in sorted(self.dir.glob(f"handout-{paper}-*.pgm")):
+                    pixels = page.read_bytes().split(b"\n", 3)[3]
+                    self.assertLess(sum(1 for p in pixels if p < 96) / len(pixels), 0.1, page.name)
+                # Pictures of the charts: the panels' charts and the study's.
+                self.assertGreaterEqual(len(re.findall(rb"/Subtype\s*/Image", pdf.read_bytes())), 6)
+        # After printing, the screen is as it was.
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, ".print-picture"), [])
 
     def test_computed_beside_a_chosen_file(self):
         [chosen] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])

@@ -77,7 +77,7 @@ function referenceChart(section, make, label) {
   let drawn = {width: 0, dark: null, version: -1};
   let version = 0;
   holder.redraw = () => {
-    const now = {width: Math.floor(holder.clientWidth), dark: DARK.matches, version};
+    const now = {width: Math.floor(holder.clientWidth), dark: darkInk(), version};
     if (!now.width || (now.width === drawn.width && now.dark === drawn.dark && now.version === drawn.version)) return;
     if (chart && now.dark !== drawn.dark) {
       chart.dispose();

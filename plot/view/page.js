@@ -7,6 +7,36 @@
 "use strict";
 
 const DARK = window.matchMedia("(prefers-color-scheme: dark)");
+// Paper is light whatever the screen's scheme: while the page prints, every
+// chart is drawn again in the light colours, at a width that fits the
+// printed line of A4 and of Letter alike, and printed as a picture of itself
+// (a chart keeps the size it is drawn at, and some of its layers do not
+// reach paper).
+const PRINT_WIDTH = 640;
+let printing = false;
+const darkInk = () => DARK.matches && !printing;
+
+function redrawCharts() {
+  document.querySelectorAll("#results .chart, #results .reference-chart").forEach((chart) => {
+    chart.style.width = printing ? `${PRINT_WIDTH}px` : "";
+    chart.redraw?.();
+    chart.nextElementSibling?.classList.contains("print-picture") && chart.nextElementSibling.remove();
+    const drawn = echarts.getInstanceByDom(chart);
+    if (printing && drawn) {
+      const picture = element("img", "print-picture");
+      picture.alt = chart.getAttribute("aria-label") || "";
+      picture.src = drawn.getDataURL({type: "png", pixelRatio: 2, backgroundColor: "#fff"});
+      chart.after(picture);
+    }
+  });
+}
+
+for (const [event, now] of [["beforeprint", true], ["afterprint", false]]) {
+  window.addEventListener(event, () => {
+    printing = now;
+    redrawCharts();
+  });
+}
 const SAVED_PIXEL_RATIO = 2;
 const CAPTION = {font: "13px system-ui, sans-serif", heading: "600 15px system-ui, sans-serif",
                  lineHeight: 19, margin: 12};
@@ -245,12 +275,12 @@ function draw(panel, result, bytes, computed) {
   let dark = null;
   canvas.redraw = () => {
     const width = Math.floor(canvas.clientWidth);
-    if (!width || (width === drawnWidth && dark === DARK.matches)) return;
-    if (chart && dark !== DARK.matches) {
+    if (!width || (width === drawnWidth && dark === darkInk())) return;
+    if (chart && dark !== darkInk()) {
       chart.dispose();
       chart = null;
     }
-    dark = DARK.matches;
+    dark = darkInk();
     drawnWidth = width;
     const drawn = figureAt(found, result.reading, width, dark ? INK.dark : INK.light);
     canvas.style.height = `${drawn.height}px`;
