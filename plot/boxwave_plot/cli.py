@@ -1,4 +1,4 @@
-"""boxwave-plot [Result.txt] [-o picture.png|.svg] [-n LEVEL] [--table numbers.csv]"""
+"""boxwave-plot [Result.txt] [-o picture.png|.svg] [-n LEVEL] [--explain] [--table numbers.csv]"""
 
 import argparse
 import os
@@ -149,16 +149,13 @@ def _table_level(source, result, level):
     # A 2D file's nodes are those of level n and of 20k ± n alike: n itself
     # only where the explicit steps of level n give the file to rounding.
     from . import references
+    from .level import same_nodes
     rows = references.rows(references.table(references.tool(sys.argv[0]), "records", 2, level.n, source))
     size = max((abs(r["euler"]) for r in rows), default=0)
     if any(abs(r["file"] - r["euler"]) > 1e-5 * size for r in rows if r["euler"] is not None):
         raise Refusal(f"{source}: its nodes are those of level {level.n}, but its values are not that "
-                      f"level's: give its level with -n ({', '.join(map(str, _same_nodes(level.n)))}, …)")
+                      f"level's: give its level with -n ({', '.join(map(str, same_nodes(level.n)))}, …)")
     return level.n
-
-
-def _same_nodes(n):
-    return [20 - n, 20 + n, 40 - n]
 
 
 def _explanation(source, result, level):

@@ -65,37 +65,18 @@ function contradiction(program, result, level) {
   return "";
 }
 
-// A chart of the section, drawn for its width and the colour scheme, and
-// drawn again when either changes; update(make) draws another option.
+// A chart of the section at a fixed height; make(ink) gives its option, and
+// update(make) draws another.
 function referenceChart(section, make, label) {
   const holder = element("div", "reference-chart");
   holder.setAttribute("role", "img");
   holder.setAttribute("aria-label", label);
   holder.style.height = `${REFERENCE_HEIGHT}px`;
   section.append(holder);
-  let chart = null;
-  let drawn = {width: 0, dark: null, version: -1};
-  let version = 0;
-  holder.redraw = () => {
-    const now = {width: Math.floor(holder.clientWidth), dark: darkInk(), version};
-    if (!now.width || (now.width === drawn.width && now.dark === drawn.dark && now.version === drawn.version)) return;
-    if (chart && now.dark !== drawn.dark) {
-      chart.dispose();
-      chart = null;
-    }
-    drawn = now;
-    chart ??= echarts.init(holder, now.dark ? "dark" : null, {renderer: "canvas"});
-    chart.resize({width: now.width, height: REFERENCE_HEIGHT});
-    chart.setOption(make(now.dark ? INK.dark : INK.light), true);
-  };
-  holder.update = (next) => {
-    make = next;
-    version++;
-    holder.redraw();
-  };
-  holder.redraw();
-  resizing.observe(holder);
-  DARK.addEventListener("change", holder.redraw);
+  const fixed = (makeOption) => (width, ink) => ({option: makeOption(ink), height: REFERENCE_HEIGHT});
+  liveChart(holder, fixed(make));
+  const update = holder.update;
+  holder.update = (next) => update(fixed(next));
   return holder;
 }
 

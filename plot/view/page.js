@@ -20,7 +20,7 @@ function redrawCharts() {
   document.querySelectorAll("#results .chart, #results .reference-chart").forEach((chart) => {
     chart.style.width = printing ? `${PRINT_WIDTH}px` : "";
     chart.redraw?.();
-    chart.nextElementSibling?.classList.contains("print-picture") && chart.nextElementSibling.remove();
+    if (chart.nextElementSibling?.classList.contains("print-picture")) chart.nextElementSibling.remove();
     const drawn = echarts.getInstanceByDom(chart);
     if (printing && drawn) {
       const picture = element("img", "print-picture");
@@ -227,6 +227,42 @@ function removePanel(panel) {
   updateEmpty();
 }
 
+// A chart in holder that follows the window and the colour scheme:
+// make(width, ink) gives {option, height, text} (text, where given, is what
+// a screen reader is told).  holder.redraw() draws it again where the width
+// or the scheme changed; holder.update(make) draws another; holder.drawnWidth()
+// is the width it was last drawn at.
+function liveChart(holder, make) {
+  let chart = null;
+  let drawn = {width: 0, dark: null, version: -1};
+  let version = 0;
+  holder.redraw = () => {
+    const now = {width: Math.floor(holder.clientWidth), dark: darkInk(), version};
+    if (!now.width || (now.width === drawn.width && now.dark === drawn.dark && now.version === drawn.version)) return;
+    if (chart && now.dark !== drawn.dark) {
+      chart.dispose();
+      chart = null;
+    }
+    drawn = now;
+    const made = make(now.width, now.dark ? INK.dark : INK.light);
+    holder.style.height = `${made.height}px`;
+    if (made.text) holder.setAttribute("aria-label", made.text);
+    chart ??= echarts.init(holder, now.dark ? "dark" : null, {renderer: "canvas"});
+    chart.resize({width: now.width, height: made.height});
+    chart.setOption(made.option, true);
+  };
+  holder.update = (next) => {
+    make = next;
+    version++;
+    holder.redraw();
+  };
+  holder.drawnWidth = () => drawn.width;
+  holder.redraw();
+  resizing.observe(holder);
+  DARK.addEventListener("change", holder.redraw);
+  return holder;
+}
+
 // A panel headed by the file's name, in the order the files came.
 function addPanel(name) {
   const panel = element("section", "result");
@@ -270,32 +306,11 @@ function draw(panel, result, bytes, computed) {
   const canvas = element("div", "chart");
   canvas.setAttribute("role", "img");
   panel.append(canvas);
-  let chart = null;
-  let drawnWidth = 0;
-  let dark = null;
-  canvas.redraw = () => {
-    const width = Math.floor(canvas.clientWidth);
-    if (!width || (width === drawnWidth && dark === darkInk())) return;
-    if (chart && dark !== darkInk()) {
-      chart.dispose();
-      chart = null;
-    }
-    dark = darkInk();
-    drawnWidth = width;
-    const drawn = figureAt(found, result.reading, width, dark ? INK.dark : INK.light);
-    canvas.style.height = `${drawn.height}px`;
-    canvas.setAttribute("aria-label", drawn.text);
-    chart ??= echarts.init(canvas, dark ? "dark" : null, {renderer: "canvas"});
-    chart.resize({width, height: drawn.height});
-    chart.setOption(drawn.option, true);
-  };
-  canvas.redraw();
-  resizing.observe(canvas);
-  DARK.addEventListener("change", canvas.redraw);
+  liveChart(canvas, (width, ink) => figureAt(found, result.reading, width, ink));
   const save = element("button", "save", "Save as PNG");
   save.type = "button";
   save.addEventListener("click", () => {
-    const width = drawnWidth || 800;
+    const width = canvas.drawnWidth() || 800;
     savePicture(panel, figureAt(found, result.reading, width, INK.light), width);
   });
   panel.append(save);
