@@ -7,6 +7,8 @@ is idle.
 
     /usr/bin/python3 page_bench.py boxwave-view.html"""
 
+import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -19,8 +21,12 @@ except ImportError:
     sys.exit("page_bench.py: no selenium: install chromium, chromium-driver and python3-selenium "
              "(scripts/setup.sh test)")
 
-FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--window-size=1600,1200"]
+CHROMIUM = os.environ.get("BOXWAVE_CHROMIUM") or shutil.which("chromium") or "/usr/bin/chromium"
+CHROMEDRIVER = os.environ.get("BOXWAVE_CHROMEDRIVER") or shutil.which("chromedriver") or "/usr/bin/chromedriver"
+# Chromium will not start as root with its sandbox: only there is it off.
+FLAGS = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--window-size=1600,1200"] + (
+            ["--no-sandbox"] if os.geteuid() == 0 else [])
 
 REQUESTS = """
 const [program, count, done] = arguments;
@@ -59,10 +65,10 @@ def main():
     page = Path(sys.argv[1]).resolve()
     with tempfile.TemporaryDirectory(prefix="boxwave-page-bench-") as profile:
         options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
+        options.binary_location = CHROMIUM
         for flag in FLAGS + [f"--user-data-dir={profile}"]:
             options.add_argument(flag)
-        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         try:
             driver.set_script_timeout(120)
             driver.get(page.as_uri())

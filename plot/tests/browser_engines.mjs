@@ -14,17 +14,37 @@
 //   await browser.close();
 import {spawn} from "node:child_process";
 import {once} from "node:events";
+import fs from "node:fs";
 import {createRequire} from "node:module";
 import net from "node:net";
 import path from "node:path";
 
-const CHROMIUM = "/usr/bin/chromium";
-const FIREFOX = "/usr/bin/firefox-esr";
-const WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver";
-const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
-// Chromium as root, on a machine with no network: no sandbox, no calls home.
-const CHROMIUM_FLAGS = ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                        "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+// Each program as set (BOXWAVE_CHROMIUM, BOXWAVE_FIREFOX,
+// BOXWAVE_WEBKIT_DRIVER, BOXWAVE_MINIBROWSER), else found on the PATH, else
+// where Debian puts it.
+function program(setting, names, debian) {
+  if (process.env[setting]) return process.env[setting];
+  for (const name of names) {
+    for (const dir of (process.env.PATH || "").split(path.delimiter).filter(Boolean)) {
+      const file = path.join(dir, name);
+      try {
+        fs.accessSync(file, fs.constants.X_OK);
+        return file;
+      } catch {}
+    }
+  }
+  return debian;
+}
+const CHROMIUM = program("BOXWAVE_CHROMIUM", ["chromium"], "/usr/bin/chromium");
+const FIREFOX = program("BOXWAVE_FIREFOX", ["firefox-esr", "firefox"], "/usr/bin/firefox-esr");
+const WEBKIT_DRIVER = program("BOXWAVE_WEBKIT_DRIVER", ["WebKitWebDriver"], "/usr/bin/WebKitWebDriver");
+const MINIBROWSER = program("BOXWAVE_MINIBROWSER", [],
+                            `/usr/lib/${process.arch === "arm64" ? "aarch64" : "x86_64"}-linux-gnu/webkit2gtk-4.1/MiniBrowser`);
+// No calls home on a machine that may have no network; Chromium will not
+// start as root with its sandbox, so only there is the sandbox turned off.
+const CHROMIUM_FLAGS = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                        "--disable-component-update", "--disable-sync",
+                        ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])];
 
 export const ENGINES = {chromium: CHROMIUM, firefox: FIREFOX, webkit: MINIBROWSER};
 

@@ -49,11 +49,14 @@ PROGRAMS = {name: os.environ.get(f"BOXWAVE_{name[-2:].upper()}_BINARY") for name
 REFERENCES = os.environ.get("BOXWAVE_REFERENCES_BINARY")
 # What encodeURIComponent leaves as it is.
 URI_SAFE = "-_.!~*'()"
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
-FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+# Chromium and its driver: as set, or found on the PATH (Debian's otherwise).
+CHROMIUM = os.environ.get("BOXWAVE_CHROMIUM") or shutil.which("chromium") or "/usr/bin/chromium"
+CHROMEDRIVER = os.environ.get("BOXWAVE_CHROMEDRIVER") or shutil.which("chromedriver") or "/usr/bin/chromedriver"
+# No calls home on a machine that may have no network; Chromium will not
+# start as root with its sandbox, so only there is the sandbox turned off.
+FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--window-size=1800,1300"]
+         "--window-size=1800,1300"] + (["--no-sandbox"] if os.geteuid() == 0 else [])
 
 
 def start_browser(profile, downloads):
