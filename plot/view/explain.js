@@ -73,7 +73,14 @@ function referenceChart(section, make, label) {
   holder.setAttribute("aria-label", label);
   holder.style.height = `${REFERENCE_HEIGHT}px`;
   section.append(holder);
-  const fixed = (makeOption) => (width, ink) => ({option: makeOption(ink), height: REFERENCE_HEIGHT});
+  // On a phone the legend wraps to more lines and the title reaches the
+  // y axis's name: the plot gets more room above and below it.
+  const fixed = (makeOption) => (width, ink) => {
+    const option = makeOption(ink);
+    if (width >= NARROW) return {option, height: REFERENCE_HEIGHT};
+    option.grid = {...option.grid, top: option.grid.top + 20, bottom: option.grid.bottom + 40};
+    return {option, height: REFERENCE_HEIGHT + 60};
+  };
   liveChart(holder, fixed(make));
   const update = holder.update;
   holder.update = (next) => update(fixed(next));
