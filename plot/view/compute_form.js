@@ -27,13 +27,8 @@ function showComputation(program, reply, asked = false) {
     busy.remove();
     draw(panel, parseResult(bytes), bytes, {program, level});
   });
-  settle(panel, drawing.finally(() => busy.remove())).finally(() => {
-    showBusy(-1);
-    // The panels above may have grown meanwhile (their own charts drawn),
-    // pushing this one out of sight: shown again, while it keeps the focus.
-    if (asked && document.activeElement === panel) panel.scrollIntoView({block: "start"});
-  });
-  if (asked) panel.focus();
+  settle(panel, drawing.finally(() => busy.remove())).finally(() => showBusy(-1));
+  if (asked) showAsked(panel);
   return panel;
 }
 

@@ -264,6 +264,25 @@ function liveChart(holder, make) {
 }
 
 // A panel headed by the file's name, in the order the files came.
+// A panel asked for (a level computed, a study) is shown and focused, and
+// kept in view while the panels above it are still being drawn (their
+// charts come a moment later and push it down, on a phone out of sight),
+// until the user scrolls, touches, clicks or types.
+let keptInView = null;
+const keepingInView = new ResizeObserver(() => {
+  if (keptInView?.isConnected) keptInView.scrollIntoView({block: "nearest"});
+});
+for (const type of ["wheel", "touchstart", "pointerdown", "keydown"]) {
+  addEventListener(type, () => { keptInView = null; }, {capture: true, passive: true});
+}
+
+function showAsked(panel) {
+  panel.focus();
+  keptInView = panel;
+  keepingInView.observe(document.getElementById("results"));
+  return panel;
+}
+
 function addPanel(name) {
   const panel = element("section", "result");
   panel.dataset.name = name;

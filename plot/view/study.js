@@ -88,7 +88,7 @@ function startStudyForm() {
   form.addEventListener("submit", (event) => {
     event.preventDefault();
     if (computeLevel.unavailable) return;
-    showStudy(form.elements.program.value, form.elements.first.value, form.elements.last.value).focus();
+    showAsked(showStudy(form.elements.program.value, form.elements.first.value, form.elements.last.value));
   });
 }
 
