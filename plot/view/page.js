@@ -263,7 +263,6 @@ function liveChart(holder, make) {
   return holder;
 }
 
-// A panel headed by the file's name, in the order the files came.
 // A panel asked for (a level computed, a study) is shown and focused, and
 // kept in view while the panels above it are still being drawn (their
 // charts come a moment later and push it down, on a phone out of sight),
@@ -283,6 +282,7 @@ function showAsked(panel) {
   return panel;
 }
 
+// A panel headed by the file's name, in the order the files came.
 function addPanel(name) {
   const panel = element("section", "result");
   panel.dataset.name = name;
