@@ -1,6 +1,8 @@
 // The console's interrupt, break and close events.
 #pragma once
 
+#include "platform/handles.h"
+
 namespace platform {
 
 enum class ConsoleEvent { interrupt, break_event, close };
@@ -22,5 +24,18 @@ void hold_console_events();
 // decides.  Call once, before any other thread that may take the events
 // exists.
 void install_console_event_handler(ConsoleEventHandler handler);
+
+// True when an event has come that the handler has not yet ended the run
+// for, with the event in `event` (the first by number where several have):
+// on Linux a signal pending for the process or the calling thread.  An
+// ending that comes later, a failure found after the event, answers it
+// instead, so that no event is lost to it.  Async-signal-safe.
+bool pending_console_event(ConsoleEvent& event);
+
+// True when `handle` is a terminal that was hung up (its window closed, the
+// link to it lost) and the close event is taken: a read or write of it that
+// failed, or found the end of its input, stands for the close event.
+// Async-signal-safe.
+bool hung_up_console(Handle handle);
 
 }  // namespace platform

@@ -27,12 +27,15 @@ struct Fault {
   FaultKind kind;
   std::uint32_t code;   // the system's own number of the exception
   const void* context;  // machine state at the faulting instruction
+  // Sent by another process (Linux: kill -SEGV), not raised by an
+  // instruction: the handler may return, and the thread goes on.
+  bool sent = false;
 };
 
 // Runs inside the fault, on the faulting thread; for a fault of the thread
 // that installed the handlers or of one that prepare_thread_faults prepared,
 // on a stack of its own, so that a stack overflow can still be reported.
-// Must not return.
+// Must not return, unless the fault was sent.
 using FaultHandler = void (*)(const Fault& fault);
 
 // Routes every processor exception of the process to `handler`.

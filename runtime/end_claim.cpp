@@ -48,6 +48,8 @@ EndClaim claim_end(std::uint32_t status) {
   return expected == self ? EndClaim::already_mine : EndClaim::lost;
 }
 
+bool end_claimed() { return claimant.load() != 0; }
+
 void keep_the_bound() {
   if (bound_by_alarm.load()) platform::set_alarm(seconds_until(bound_due_ms.load()), end_with_claimed_status);
 }

@@ -27,6 +27,9 @@ inline constexpr unsigned record_wait_ms = 2000;
 // running, even if the thread that ends it stays blocked.  Async-signal-safe.
 EndClaim claim_end(std::uint32_t status);
 
+// True once any path has claimed the end.  Async-signal-safe.
+bool end_claimed();
+
 // The alarm has rung for something else than the bound: where it also keeps
 // the bound (no watchdog thread), it is set again for what is left of it.
 // Async-signal-safe.

@@ -1,5 +1,6 @@
 #include "runtime/processor_exceptions.h"
 
+#include "runtime/end_claim.h"
 #include "runtime/report.h"
 
 namespace runtime {
@@ -32,6 +33,10 @@ msg::Number message_of(platform::FaultKind kind) {
 
 // Signal-safe: runs inside the fault.
 void on_processor_exception(const platform::Fault& fault) {
+  // A fault signal sent by another process while an ending is under way
+  // changes nothing: that ending, its line and its status go on.  Sent
+  // before, it ends the run as an exception of its own.
+  if (fault.sent && end_claimed()) return;
   ReportArgs args;
   args.exception_code = fault.code;
   args.fault_context = fault.context;

@@ -5,8 +5,9 @@
 
 namespace runtime {
 
-// Turns the exception into its severe report; never returns.
-[[noreturn]] void on_processor_exception(const platform::Fault& fault);
+// Turns the exception into its severe report; never returns, but for a
+// fault signal sent by another process while an ending is under way.
+void on_processor_exception(const platform::Fault& fault);
 
 // The array-bounds exception of a failed subscript check.
 [[noreturn]] void raise_bounds_exception();

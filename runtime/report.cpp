@@ -4,6 +4,8 @@
 #include "platform/handles.h"
 #include "platform/process.h"
 #include "platform/report_memory.h"
+#include "platform/console_events.h"
+#include "runtime/console_events.h"
 #include "runtime/end_claim.h"
 #include "runtime/message_catalogue.h"
 #include "runtime/record_gate.h"
@@ -26,8 +28,22 @@ void write_to_stderr(const ReportBuffer& text) {
                       text.size());
 }
 
+// An event that came before this ending and is not yet answered ends the
+// run instead, as does the hang-up behind a failure of the console: the
+// event came first.  The failed thread's record will never be whole.
+void answer_event_first(bool console_hung_up) {
+  platform::ConsoleEvent event{};
+  if (!platform::pending_console_event(event)) {
+    if (!console_hung_up) return;
+    event = platform::ConsoleEvent::close;
+  }
+  abandon_record_write();
+  on_console_event(event);
+}
+
 // Claims the end for a report that ends the process with `status`.
-void claim_end_for(std::uint32_t status) {
+void claim_end_for(std::uint32_t status, bool console_hung_up = false) {
+  answer_event_first(console_hung_up);
   switch (claim_end(status)) {
     case EndClaim::won:
       // Nothing is written to Result.txt after the report, whichever thread
@@ -92,7 +108,7 @@ void issue_severe_report(msg::Number number, const ReportArgs& args) {
 }
 
 void report_io_failure(const IoFailure& failure) {
-  claim_end_for(failure.code.value);
+  claim_end_for(failure.code.value, failure.console_hung_up);
   if (failure.system_error != 0) write_system_line(failure.system_error);
   ReportArgs args;
   args.unit = failure.unit;

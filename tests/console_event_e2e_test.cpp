@@ -356,19 +356,24 @@ TEST(ConsoleEvents, TheBoundHoldsWhileTheProgramWaitsWhereNoSignalHandlerRuns) {
 }
 
 TEST(ConsoleEvents, AnEventThreadThatLosesTheEndKeepsTheWinnersBound) {
-  // The program sends itself a hang-up and reports the end of input at once.
-  // The event thread is handed the hang-up late, so that the report always
-  // claims the end first; its line then waits for ever on a full standard
-  // error.  The event thread, having lost the end, waits; the process still
-  // ends with the report's status at the bound.
+  // The end of input at the last prompt claims the end; its line then waits
+  // for ever on a full standard error.  A hang-up comes after the claim: the
+  // event thread, having lost the end, waits; the process still ends with the
+  // report's status at the bound.
   int err[2];
   make_full_pipe(err);
-  ChildOptions options = injecting("held-event", ".");
+  TempDir dir;
+  ChildOptions options;
+  options.directory = dir.path();
   options.stderr_fd = err[1];
-  const long long started = now_ms();
-  const auto probe = start(INJECTED_PROBE_BINARY, "hang-up-at-end-of-input", options);
+  const auto probe = start(fault_probe, "record-then-prompt", options);
+  ASSERT_TRUE(wait_ready(*probe));
+  const long long ended_input = now_ms();
+  probe->close_input();
+  usleep(300 * 1000);
+  probe->send(SIGHUP);
   EXPECT_EQ(probe->wait(hang_limit_ms), 24);
-  EXPECT_LT(now_ms() - started, end_bound_ms + bound_slack_ms);
+  EXPECT_LT(now_ms() - ended_input, end_bound_ms + bound_slack_ms);
   close(err[0]);
   close(err[1]);
 }
@@ -443,10 +448,6 @@ TEST(ConsoleEvents, AStopInAnyModeAndAtAnyMomentOfAnEndingKeepsItsLine) {
     close(err[1]);
     std::string out;
     ASSERT_TRUE(ChildProcess::read_until(probe->output(), out, "ready\n", hang_limit_ms));
-    // The watchdog waits for the call, so that the hold comes.
-    if (c.stop_when_held) {
-      ASSERT_TRUE(ChildProcess::read_until(probe->output(), out, "watching\n", hang_limit_ms));
-    }
     probe->send(SIGHUP);
     if (c.stop_when_held) {
       ASSERT_TRUE(ChildProcess::read_until(probe->output(), out, "held\n", hang_limit_ms));

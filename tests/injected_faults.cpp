@@ -1,4 +1,5 @@
-// Linked into a probe with --wrap=pwrite,open,close,sigwaitinfo: system calls
+// Linked into a probe with --wrap=pwrite,open,close,sigwaitinfo,poll,syscall,
+// clock_nanosleep: system calls
 // that fail or never come back, as on a network or FUSE mount whose server
 // stopped answering, or that come back late, as on a machine with no
 // processor to spare, chosen by PROBE_INJECT in the environment:
@@ -9,15 +10,18 @@
 //   interrupted-open  the first open that creates a file sends the process an
 //                     interrupt while it waits, then fails with EIO
 //   failing-close     every close closes, then reports EIO (a lost write)
-//   held-event        the wait that takes a console event (SIGHUP, SIGINT,
-//                     SIGQUIT) hands the first one over 300 ms late
-//   held-end-call     the wait that takes the call to end the process
-//                     (SIGURG, sent to the watchdog when the end is claimed)
-//                     hands it over 1 s late; "watching" and a line end go
-//                     to standard output as that wait first begins, "held"
-//                     and a line end as the hold begins
+//   held-event        the wait that wakes at a console event (SIGHUP,
+//                     SIGINT, SIGQUIT) comes back 300 ms late, the first time
+//   held-end-call     the watchdog begins its count, once armed at the claim
+//                     of the end, 1 s late; "held" and a line end go to
+//                     standard output as the hold begins
+//   refused-ppoll     ppoll fails at once with EINTR, as under a sandbox's
+//                     filter that answers so
+//   refused-sleeps    ppoll and clock_nanosleep both fail so
 // Without it every call goes straight through.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -34,6 +38,9 @@ extern "C" ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t of
 extern "C" int __real_open(const char* path, int flags, ...);
 extern "C" int __real_close(int fd);
 extern "C" int __real_sigwaitinfo(const sigset_t* set, siginfo_t* info);
+extern "C" int __real_poll(struct pollfd* fds, nfds_t count, int timeout);
+extern "C" long __real_syscall(long number, long a, long b, long c, long d, long e, long f);
+extern "C" int __real_clock_nanosleep(clockid_t clock, int flags, const timespec* request, timespec* left);
 
 namespace {
 
@@ -93,21 +100,56 @@ extern "C" int __wrap_close(int fd) {
   return -1;
 }
 
+namespace {
+
+// Holds the calling thread for 300 ms, the first time only.
+void hold_event_once() {
+  static std::atomic<bool> held{false};
+  if (!held.exchange(true)) usleep(300 * 1000);
+}
+
+}  // namespace
+
 extern "C" int __wrap_sigwaitinfo(const sigset_t* set, siginfo_t* info) {
-  static std::atomic<bool> watching{false}, event_held{false}, end_call_held{false};
-  if (sigismember(set, SIGURG) == 1 && injected("held-end-call") && !watching.exchange(true)) say("watching\n");
   const int signal = __real_sigwaitinfo(set, info);
-  const bool event = signal == SIGHUP || signal == SIGINT || signal == SIGQUIT;
-  if (event && injected("held-event") && !event_held.exchange(true)) usleep(300 * 1000);
-  if (signal == SIGURG && injected("held-end-call") && !end_call_held.exchange(true)) {
-    // Up to a time fixed before the word goes out, so that a stop that comes
-    // at any moment after it covers the rest of the hold.
-    timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    ++until.tv_sec;
-    say("held\n");
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  if ((signal == SIGHUP || signal == SIGINT || signal == SIGQUIT) && injected("held-event")) hold_event_once();
+  return signal;
+}
+
+// The one wait without a timeout is the event thread's.
+extern "C" int __wrap_poll(struct pollfd* fds, nfds_t count, int timeout) {
+  const int ready = __real_poll(fds, count, timeout);
+  if (timeout < 0 && ready > 0 && injected("held-event")) hold_event_once();
+  return ready;
+}
+
+extern "C" long __wrap_syscall(long number, ...) {
+  va_list args;
+  va_start(args, number);
+  long a[6];
+  for (long& each : a) each = va_arg(args, long);
+  va_end(args);
+  if (number == SYS_ppoll) {
+    if (injected("refused-ppoll") || injected("refused-sleeps")) {
+      errno = EINTR;
+      return -1;
+    }
+    static std::atomic<bool> held{false};
+    if (injected("held-end-call") && !held.exchange(true)) {
+      // Up to a time fixed before the word goes out, so that a stop that
+      // comes at any moment after it covers the rest of the hold.
+      timespec until{};
+      clock_gettime(CLOCK_MONOTONIC, &until);
+      ++until.tv_sec;
+      say("held\n");
+      while (__real_clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+      }
     }
   }
-  return signal;
+  return __real_syscall(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+extern "C" int __wrap_clock_nanosleep(clockid_t clock, int flags, const timespec* request, timespec* left) {
+  if (injected("refused-sleeps")) return EINTR;
+  return __real_clock_nanosleep(clock, flags, request, left);
 }

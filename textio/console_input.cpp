@@ -1,3 +1,4 @@
+#include "platform/console_events.h"
 #include "platform/handles.h"
 #include "runtime/io_failure.h"
 #include "runtime/report_code.h"
@@ -27,8 +28,11 @@ InputUnit& input_unit_in_use() {
 }
 
 [[noreturn]] void fail(const InputUnit& in, runtime::msg::Number number) {
+  // The end of input or a failed read at a terminal that was hung up.
+  const bool hung_up = (number == runtime::msg::end_of_input || number == runtime::msg::read_error) &&
+                       platform::hung_up_console(in.unit.handle);
   runtime::report_io_failure(
-      {in.unit.number, in.unit.file_name, runtime::severe(number), in.lines.system_error()});
+      {in.unit.number, in.unit.file_name, runtime::severe(number), in.lines.system_error(), hung_up});
 }
 
 }  // namespace

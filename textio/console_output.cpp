@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/console_events.h"
 #include "platform/handles.h"
 #include "runtime/io_failure.h"
 #include "runtime/unit_table.h"
@@ -35,8 +36,8 @@ OutputUnit& output_unit_in_use() {
 void write_console_text(std::string_view text) {
   OutputUnit& out = output_unit_in_use();
   auto fail = [&out](int error) {
-    runtime::report_io_failure(
-        {output_unit, out.unit.file_name, runtime::severe(runtime::msg::write_error), error});
+    runtime::report_io_failure({output_unit, out.unit.file_name, runtime::severe(runtime::msg::write_error), error,
+                                platform::hung_up_console(out.unit.handle)});
   };
   std::size_t done = 0;
   do {

@@ -1,18 +1,29 @@
 #include "platform/console_events.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 
 #include "platform/linux/masked_thread.h"
 
 // The terminal's interrupt (SIGINT), quit (SIGQUIT, the break event) and hang-up
 // (SIGHUP, the close event) signals are blocked from the program's first call
-// on, in every thread, and taken by the event thread, made at start with
-// every asynchronous signal blocked, which waits for them with sigwaitinfo
-// and answers the first one itself.  The handler thus runs as ordinary code,
+// on, in every thread, and answered by the event thread, made at start with
+// every asynchronous signal blocked, which waits until one is pending and
+// answers the first one itself.  It waits on a signalfd with poll, which
+// takes nothing: the signal stays pending until the run time's handler has
+// claimed the end for it, so that a stop that comes between the wake and
+// the claim cannot hide the event from a failure of the program's thread
+// that comes later (pending_console_event); that failure then answers the
+// event itself.  Where no signalfd can be made, the thread takes the signal
+// with sigwaitinfo.  The handler thus runs as ordinary code,
 // never in the middle of the program's reads and writes, and the watchdog's
 // thread (watchdog.cpp) stays free to end the process when the ending's time
 // is up, whatever the ending waits for.  Because the signals stay pending
@@ -35,7 +46,12 @@
 namespace platform {
 namespace {
 
-constexpr int event_signals[] = {SIGINT, SIGQUIT, SIGHUP};
+// In the order of their numbers, in which the system hands them out.
+constexpr int event_signals[] = {SIGHUP, SIGINT, SIGQUIT};
+// Calls of poll in a row that come back interrupted with no event pending,
+// before poll counts as refused (a sandbox's filter): no handler runs on the
+// thread unless a fault signal is sent to it.
+constexpr int refusals_to_give_up = 3;
 // Room for the report and the end of the program, sanitizers' frames
 // included.
 constexpr std::size_t event_stack_size = 256 * 1024;
@@ -65,11 +81,32 @@ ConsoleEvent event_of(int signal) {
   }
 }
 
+// Waits until an event is pending, and leaves it so; false when the system
+// cannot wait so.
+bool wait_for_pending_event(ConsoleEvent& event) {
+  const int fd = signalfd(-1, &taken, SFD_CLOEXEC);
+  if (fd < 0) return false;
+  // A stop and a continue restart the wait.
+  for (int refusals = 0; !pending_console_event(event);) {
+    pollfd readable{fd, POLLIN, 0};
+    if (poll(&readable, 1, -1) >= 0)
+      refusals = 0;
+    else if (errno != EINTR || ++refusals == refusals_to_give_up)
+      return false;
+  }
+  return true;
+}
+
 void* answer_events(void*) {
-  int signal = 0;
-  // Interrupted by a stop and a continue, the wait returns; it is made again.
-  while (signal <= 0) signal = sigwaitinfo(&taken, nullptr);
-  event_handler(event_of(signal));
+  prctl(PR_SET_NAME, "boxwave events");
+  ConsoleEvent event{};
+  if (!wait_for_pending_event(event)) {
+    int signal = 0;
+    // Interrupted by a stop and a continue, the wait returns; it is made again.
+    while (signal <= 0) signal = sigwaitinfo(&taken, nullptr);
+    event = event_of(signal);
+  }
+  event_handler(event);
   // The first event ends the run; the later ones stay pending, unanswered.
   for (;;) pause();
 }
@@ -123,10 +160,35 @@ void install_console_event_handler(ConsoleEventHandler handler) {
   event_handler = handler;
   hold_console_events();
   if (!takes_any()) return;
-  if (linux_signals::start_masked_thread(event_stack_size, answer_events))
+  if (linux_signals::start_masked_thread(event_stack_size, answer_events, linux_signals::OwnFaults::taken))
     hand_over_signals_pending_here();
   else
     handle_events_in_signal_handler();
+}
+
+bool pending_console_event(ConsoleEvent& event) {
+  sigset_t pending;
+  if (!takes_any() || sigpending(&pending) != 0) return false;
+  for (int signal : event_signals) {
+    if (sigismember(&taken, signal) == 1 && sigismember(&pending, signal) == 1) {
+      event = event_of(signal);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A hung-up terminal answers its control calls with EIO and polls as hung
+// up; the other side of a pseudo-terminal closed, it polls so before the
+// hang-up is complete.  A pipe whose writer has gone also polls as hung up,
+// but is no terminal.
+bool hung_up_console(Handle handle) {
+  if (sigismember(&taken, SIGHUP) != 1) return false;
+  const int fd = static_cast<int>(handle);
+  termios settings;
+  if (tcgetattr(fd, &settings) != 0 && errno != EIO) return false;
+  pollfd state{fd, 0, 0};
+  return poll(&state, 1, 0) == 1 && (state.revents & POLLHUP) != 0;
 }
 
 }  // namespace platform

@@ -159,8 +159,10 @@ FaultKind classify(int signal, const siginfo_t& info, const void* context) {
 
   const Fault fault{classify(signal, *info, context),
                     static_cast<std::uint32_t>(signal) << 8 | (static_cast<std::uint32_t>(info->si_code) & 0xFFu),
-                    context};
+                    context, info->si_code <= 0};
   fault_handler(fault);
+  // A sent signal that the handler let go: the thread goes on where it was.
+  if (fault.sent) return;
 
   // The handler must not return.  If it does, the default action ends the
   // process when the instruction faults again.
@@ -196,8 +198,10 @@ void install_fault_handlers(FaultHandler handler) {
   // process as a blocked synchronous signal would.  The handler runs on the
   // faulting thread's own handler stack where it has one, else on the
   // faulting stack.
+  // A sent fault signal that the handler lets go resumes the read or write
+  // it came in.
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK | SA_RESTART;
   // sigaction fails only for an invalid signal number or one that cannot be
   // caught, neither of which is in the list.
   for (int signal : linux_signals::fault_signals) sigaction(signal, &action, nullptr);

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,16 +11,20 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
+#include "platform/alarm.h"
 #include "platform/linux/masked_thread.h"
 #include "platform/process.h"
+#include "platform/waits.h"
 
 // The watchdog is a thread made at start that does nothing else: it never
 // answers an event, writes nothing and takes no lock, so that it is never the
-// thread that is stuck.  It waits for the call to arm it, a signal sent to it
-// alone: SIGURG, ignored by default, so that one that comes from elsewhere
-// does what it always would, and one that comes before the arm is waited
-// past.
+// thread that is stuck.  It sleeps on a futex word until the arm call
+// changes it; no other process can reach that word, so no signal anyone may
+// send wakes it or breaks its count off.  Its code cannot fault, and it
+// blocks the fault signals too: one sent by another process lands on a
+// thread that can report it.
 //
 // Its count is of the time the process runs, not of the time that passes: a
 // process stopped (Ctrl+Z, SIGSTOP, a CPU limiter's stop and continue, a
@@ -33,82 +38,139 @@
 // left.  The sleep thus stands still while the process is stopped and runs
 // on when it runs: it lasts the given time of running, to within the time
 // the system takes to stop and to wake this one thread, however often and
-// however briefly the process is stopped, and a lone SIGCONT changes
-// nothing.  The count starts when the watchdog takes the call, moments after
-// the end was claimed; a stop that comes in between is not counted either.
+// however briefly the process is stopped, and a continue changes nothing.
+// The count starts when the watchdog takes the call, moments after the end
+// was claimed; a stop that comes in between is not counted either.
 //
 // A stop may also not wake this thread: the system hands a stop signal to
 // one thread of the process, as a rule the program's first, and only that
 // one wakes and then wakes the others; when it sits in a wait that only a
 // fatal signal breaks off (a hung network file system's write), the stop
-// stays pending and no thread acts on it.  So the sleep goes in slices, each with a signal
-// mask of its own (the thread's, less the arm call, which is ignored by
-// default and of no use after the arm): the kernel looks at the process's
-// pending signals whenever a thread's mask changes, so that this thread
-// takes such a stop within a slice, and the process stops (the stuck thread
-// when its wait ends).  Until then the process was running, and the time
-// counts.
+// stays pending and no thread acts on it.  So before each slice of the sleep
+// the thread blocks the stops of job control for a moment and unblocks them
+// again: the kernel looks at the process's pending signals whenever a
+// thread's mask changes, so that this thread takes such a stop (SIGSTOP, or
+// a Ctrl+Z, SIGTTIN or SIGTTOU, which it leaves unblocked) within a slice,
+// and the process stops (the stuck thread when its wait ends).  Until then
+// the process was running, and the time counts.
+//
+// A system that refuses ppoll (a sandbox's filter, even one that answers
+// EINTR) is told by a timeout that the call left as it was: the time left
+// then runs on the clock, stops and all, by the first sleep the system
+// allows.  Where it allows none, the alarm keeps the bound and the thread
+// ends, rather than spin.
 
 namespace platform {
 namespace {
 
-constexpr int arm_call = SIGURG;
 constexpr std::size_t stack_size = 64 * 1024;
-// The size of the kernel's signal set, which ppoll takes beside the mask.
-constexpr long kernel_sigset_size = 8;
 constexpr std::int64_t slice_ns = 100'000'000;
+// Calls in a row that return at once, with no time gone, before a sleep
+// counts as refused.
+constexpr int refusals_to_give_up = 3;
 
 constinit std::atomic<bool> started{false};
 // The thread's id once it runs; 0 before.
 constinit std::atomic<std::uint32_t> thread_id{0};
 constinit std::atomic<bool> claimed{false};
-constinit std::atomic<bool> armed{false};
+// 0 until armed, then 1; the thread sleeps on it.
+constinit std::atomic<std::uint32_t> armed{0};
 std::uint32_t armed_ms = 0;
 std::uint32_t armed_status = 0;
+
+std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
 
 timespec timespec_of(std::int64_t ns) {
   return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
-// Sleeps for `ms` milliseconds of the time the process runs.  The system
-// call itself, not the library's ppoll, which may hand the kernel a copy of
-// the timeout: so the time left is in `slice` whenever the call returns.
-void sleep_running_time(std::uint32_t ms) {
-  sigset_t slice_mask;
-  pthread_sigmask(SIG_BLOCK, nullptr, &slice_mask);
-  sigdelset(&slice_mask, arm_call);
-  for (std::int64_t left = std::int64_t{ms} * 1'000'000; left > 0;) {
-    const std::int64_t length = left < slice_ns ? left : slice_ns;
-    timespec slice = timespec_of(length);
-    if (syscall(SYS_ppoll, nullptr, 0, &slice, &slice_mask, kernel_sigset_size) < 0 && errno != EINTR) {
-      // A system that refuses the call (a sandbox's filter): the time left
-      // runs on the clock instead, stops and all.
-      const timespec rest = timespec_of(left);
-      clock_nanosleep(CLOCK_MONOTONIC, 0, &rest, nullptr);
-      return;
-    }
-    left -= length - (static_cast<std::int64_t>(slice.tv_sec) * 1'000'000'000 + slice.tv_nsec);
-  }
+std::int64_t monotonic_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return ns_of(now);
 }
 
+// Blocks the stops of job control and unblocks them again: a change of the
+// mask, at which the kernel looks for a pending stop this thread may take.
+void look_for_pending_stops() {
+  sigset_t stops, own;
+  sigemptyset(&stops);
+  for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, &own);
+  pthread_sigmask(SIG_SETMASK, &own, nullptr);
+}
+
+// Sleeps for `ns` of the time the process runs; false when the system
+// refuses ppoll, and `ns` then holds the time left.  The system call itself,
+// not the library's ppoll, which may hand the kernel a copy of the timeout:
+// so the time left is in `slice` whenever the call returns.  No handler runs
+// on this thread, so an interrupted call is restarted by the kernel itself,
+// and one that comes back with EINTR and its timeout untouched was refused.
+bool sleep_running_time(std::int64_t& ns) {
+  while (ns > 0) {
+    const std::int64_t length = ns < slice_ns ? ns : slice_ns;
+    timespec slice = timespec_of(length);
+    look_for_pending_stops();
+    if (syscall(SYS_ppoll, nullptr, 0, &slice, nullptr, 0) < 0 && (errno != EINTR || ns_of(slice) >= length))
+      return false;
+    ns -= length - ns_of(slice);
+  }
+  return true;
+}
+
+// One sleep by the clock, at most until `due_ns`.
+void clock_sleep(std::int64_t due_ns) {
+  const timespec due = timespec_of(due_ns);
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+}
+
+void futex_sleep(std::int64_t due_ns) {
+  // A word that never changes: the wait ends at its timeout.
+  static constinit std::atomic<std::uint32_t> never_changes{0};
+  const std::int64_t now = monotonic_ns();
+  if (now < due_ns) wait_while_equal(never_changes, 0, static_cast<std::uint64_t>((due_ns - now) / 1'000'000 + 1));
+}
+
+// Sleeps until the clock reads `due_ns`, by the first sleep the system does
+// not refuse; false when it refuses every one.  A sleep that comes back
+// early with no time gone, again and again, counts as refused.
+bool sleep_by_clock(std::int64_t due_ns) {
+  for (void (*sleep)(std::int64_t) : {clock_sleep, futex_sleep}) {
+    int refusals = 0;
+    for (std::int64_t before = monotonic_ns(); before < due_ns; before = monotonic_ns()) {
+      sleep(due_ns);
+      const std::int64_t after = monotonic_ns();
+      if (after >= due_ns) return true;
+      refusals = after - before >= 1'000'000 ? 0 : refusals + 1;
+      if (refusals == refusals_to_give_up) break;
+    }
+    if (monotonic_ns() >= due_ns) return true;
+  }
+  return false;
+}
+
+void end_with_armed_status() { exit_process(armed_status); }
+
 void* keep_watch(void*) {
-  // The arm sets `armed`, then reads the id; this thread sets the id, then
-  // reads `armed`: one of them sees the other.
+  prctl(PR_SET_NAME, "boxwave watch");
   thread_id.store(current_thread_id());
-  sigset_t call;
-  sigemptyset(&call);
-  sigaddset(&call, arm_call);
-  // Interrupted by a stop and a continue, the wait returns; it is looked at again.
-  while (!armed.load()) sigwaitinfo(&call, nullptr);
-  sleep_running_time(armed_ms);
-  exit_process(armed_status);
+  // Returns at the arm, at a stop and a continue, or at the timeout: the word
+  // is looked at again.
+  while (armed.load() == 0) wait_while_equal(armed, 0, 3'600'000);
+  std::int64_t left = std::int64_t{armed_ms} * 1'000'000;
+  if (sleep_running_time(left) || sleep_by_clock(monotonic_ns() + left)) exit_process(armed_status);
+  // Nothing here can sleep: the alarm, taken by the program's thread, ends
+  // the process instead, and this thread ends.
+  set_alarm(static_cast<unsigned>(left / 1'000'000'000) + 1, end_with_armed_status);
+  return nullptr;
 }
 
 }  // namespace
 
 bool start_watchdog() {
   if (started.load()) return true;
-  const bool made = linux_signals::start_masked_thread(stack_size, keep_watch);
+  const bool made =
+      linux_signals::start_masked_thread(stack_size, keep_watch, linux_signals::OwnFaults::blocked);
   started.store(made);
   return made;
 }
@@ -121,9 +183,8 @@ bool arm_watchdog(std::uint32_t ms, std::uint32_t status) {
   if (claimed.exchange(true)) return true;
   armed_ms = ms;
   armed_status = status;
-  armed.store(true);
-  if (const std::uint32_t now_id = thread_id.load())
-    syscall(SYS_tgkill, static_cast<long>(getpid()), static_cast<long>(now_id), static_cast<long>(arm_call));
+  armed.store(1);
+  wake_waiters(armed);
   return true;
 }
 

@@ -31,4 +31,9 @@ void install_console_event_handler(ConsoleEventHandler handler) {
   SetConsoleCtrlHandler(on_control, TRUE);
 }
 
+// Each event reaches the handler as it comes, and the console's close comes
+// as its own event.
+bool pending_console_event(ConsoleEvent&) { return false; }
+bool hung_up_console(Handle) { return false; }
+
 }  // namespace platform
