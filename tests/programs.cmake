@@ -23,3 +23,7 @@ add_dependencies(program_e2e_test boxwave_1d boxwave_2d boxwave_1d_threadless)
 # forms, and the programs' own files against them.
 boxwave_test(references_test references_test.cpp
   LIBS boxwave_1d_references boxwave_2d_references boxwave_start_state_2d boxwave_test_support)
+
+# The analysis engine over its table of cases, which the views' tests share.
+boxwave_test(analysis_test analysis_test.cpp LIBS boxwave_analysis boxwave_reference_tables boxwave_test_support)
+target_compile_definitions(analysis_test PRIVATE BOXWAVE_ANALYSIS_CASES="${PROJECT_SOURCE_DIR}/plot/analysis/cases.json")

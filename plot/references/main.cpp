@@ -1,6 +1,10 @@
-// boxwave-references: the numbers behind a Result.txt as CSV on standard
-// output, for the plot command.
+// boxwave-references: what the analysis engine says of a Result.txt, as one
+// JSON document on standard output (plot/analysis/document.h), for the plot
+// command; and the numbers behind it as CSV, for the viewer page's tests.
 //
+//   boxwave-references analyse [--level REPLY] FILE
+//                                                  the document; REPLY is a
+//                                                  level as a user types it
 //   boxwave-references records PROGRAM LEVEL FILE
 //   boxwave-references norms LEVEL FILE            (boxwave_1d)
 //   boxwave-references grid LEVEL FILE             (boxwave_2d)
@@ -9,15 +13,21 @@
 //   boxwave-references ratios LEVEL FILE           (boxwave_2d: Re ψ/ψ₀ by node)
 //
 // PROGRAM is 1 (boxwave_1d) or 2 (boxwave_2d).  Exit status 0, or 2 with one
-// line on standard error where the arguments or the file are not usable.
+// line on standard error where the arguments or the file are not usable;
+// analyse answers a file it cannot read or refuses with a document that
+// says why, and exit status 0.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "plot/analysis/document.h"
+#include "plot/analysis/result_reading.h"
 #include "plot/references/reference_table.h"
 
 namespace {
@@ -34,6 +44,42 @@ bool read_whole(const char* path, std::string& into) {
   return true;
 }
 
+// The file's bytes, up to one beyond the largest that is read, or why not.
+bool read_bounded(const char* path, std::string& into, std::string& why) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    why = std::string("cannot read it: ") + std::strerror(errno);
+    return false;
+  }
+  into.resize(analysis::READ_LIMIT + 1);
+  const std::size_t got = std::fread(into.data(), 1, into.size(), file);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  into.resize(got);
+  if (failed) why = std::string("cannot read it: ") + std::strerror(error);
+  return !failed;
+}
+
+int analyse(const std::vector<std::string>& args) {
+  std::optional<std::string> level;
+  std::size_t at = 1;
+  if (args.size() == 4 && args[1] == "--level") {
+    level = args[2];
+    at = 3;
+  } else if (args.size() != 2) {
+    return refuse("usage: analyse [--level REPLY] FILE");
+  }
+  std::string file, why;
+  const std::string document = read_bounded(args[at].c_str(), file, why)
+                                   ? analysis::analyse(file, level ? std::optional<std::string_view>(*level)
+                                                                   : std::nullopt)
+                                   : analysis::refusal_document(why);
+  std::fwrite(document.data(), 1, document.size(), stdout);
+  std::fputc('\n', stdout);
+  return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +87,7 @@ int main(int argc, char** argv) {
   std::vector<char> out(1 << 20);
   std::size_t length = 0;
   std::string file;
+  if (!args.empty() && args[0] == "analyse") return analyse(args);
   if (args.size() == 4 && args[0] == "records") {
     const int program = std::atoi(args[1].c_str());
     if (program != 1 && program != 2) return refuse("PROGRAM is 1 or 2");

@@ -9,12 +9,12 @@
 
 #include "boxwave_1d/references.h"
 #include "boxwave_2d/references.h"
+#include "plot/analysis/result_reading.h"
 
 namespace references {
 namespace {
 
 constexpr std::size_t MOST_RECORDS = 231;
-constexpr std::size_t WIDTH_1D = 63, WIDTH_2D = 39;
 constexpr int NODES_1D = 21, NODES_2D = 11;
 
 struct Record {
@@ -26,28 +26,16 @@ struct Records {
   std::size_t count = 0;
 };
 
-double field(std::string_view line, std::size_t from, std::size_t width) {
-  char text[32] = {};
-  std::memcpy(text, line.data() + from, width);
-  return std::strtod(text, nullptr);
-}
-
-// The records of the file, each line width characters and ended by CR LF or
-// LF; empty where a line is of another width or there are too many.
+// The records of the file as the analysis engine reads it, so that every
+// node is one of the grid's; empty where it refuses the file or the file is
+// another program's.
 std::optional<Records> read_records(std::string_view file, Program program) {
-  const std::size_t width = program == Program::one_d ? WIDTH_1D : WIDTH_2D;
-  const std::size_t split = program == Program::one_d ? 24 : 12;
+  const analysis::ReadOutcome outcome = analysis::read_result(file);
+  if (!outcome.reading || (outcome.reading->kind == analysis::Kind::sweep) != (program == Program::one_d))
+    return std::nullopt;
   Records records;
-  while (!file.empty()) {
-    const std::size_t end = file.find('\n');
-    std::string_view line = file.substr(0, end);
-    file = end == std::string_view::npos ? std::string_view{} : file.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() != width || records.count == MOST_RECORDS) return std::nullopt;
-    records.at[records.count++] = {field(line, 0, split), field(line, split, split),
-                                   field(line, 2 * split, width - 2 * split)};
-  }
-  if (records.count == 0) return std::nullopt;
+  for (const auto& record : outcome.reading->records)
+    records.at[records.count++] = {record[0], record[1], record[2]};
   return records;
 }
 

@@ -43,9 +43,12 @@ def content(recipe, directory):
     else:
         data = recipe["text"].encode("ascii")
     lines = data.split(b"\r\n")[:-1]
-    if {"lines", "set", "patch", "swap", "cut"} & recipe.keys():
+    if {"lines", "set", "patch", "swap", "cut", "times"} & recipe.keys():
         first, end = recipe.get("lines", (0, len(lines)))
         kept = lines[first:end]
+        for run, text in recipe.get("times", {}).items():
+            for number in range(int(run) * 21, min(int(run) * 21 + 21, len(kept))):
+                kept[number] = text.encode("ascii") + kept[number][24:]
         for number, text in recipe.get("set", {}).items():
             kept[int(number)] = text.encode("ascii")
         for number, column, text in recipe.get("patch", ()):
