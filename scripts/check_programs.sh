@@ -8,6 +8,9 @@
 # A program is BINDIR/PROGRAM, or BINDIR/PROGRAM.exe where that exists.  A
 # LAUNCHER (qemu-aarch64, wine) starts it, or, with BINDIR "", finds it by
 # name alone (wine cmd /c: on the PATH of a new Windows console).
+#
+# A failure names what went wrong and shows what the program printed: the
+# first lines of its standard error and standard output.
 set -euo pipefail
 bindir=${1:+$(cd "$1" && pwd)}
 launcher=("${@:2}")
@@ -15,6 +18,13 @@ golden=$(cd "$(dirname "$0")/../tests/golden" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/boxwave-check-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# printed NAME FILE: the first 8 lines of FILE, each cut to 160 characters,
+# control characters shown as ^X (CR LF as a plain line end), under NAME.
+printed() {
+  if [ ! -s "$2" ]; then echo "  $1: nothing" >&2; return; fi
+  echo "  $1 ($(wc -c <"$2") bytes), its first lines:" >&2
+  tr -d '\r' <"$2" | head -n 8 | cut -c 1-160 | cat -v | sed 's/^/  | /' >&2
+}
 failed=0
 for program in boxwave_1d boxwave_2d; do
   command=$program
@@ -29,13 +39,15 @@ for program in boxwave_1d boxwave_2d; do
   problem=""
   if [ "$status" -ne 0 ]; then problem="exit status $status"
   elif ! cmp -s "$work/$program/stdout" "$golden/$program.dialogue.txt"; then problem="dialogue differs"
-  elif [ -s "$work/$program/stderr" ]; then
-    problem="wrote to standard error: $(head -c 500 "$work/$program/stderr")"
+  elif [ -s "$work/$program/stderr" ]; then problem="wrote to standard error"
   elif ! cmp -s "$work/$program/Result.txt" "$golden/$program.level1.Result.txt"; then
-    problem="Result.txt differs from the golden file"
+    where=$(cmp "$work/$program/Result.txt" "$golden/$program.level1.Result.txt" 2>&1 || true)
+    problem="Result.txt differs from the golden file: ${where#*differ: }"
   fi
   if [ -n "$problem" ]; then
     echo "FAILED $label: $problem" >&2
+    printed "standard error" "$work/$program/stderr"
+    printed "standard output" "$work/$program/stdout"
     failed=1
   else
     echo "ok $label"

@@ -58,7 +58,8 @@ tar -C "$work" -xzf "$tarball"
 source=$work/boxwave-$version
 
 # program_build VARIABLE NAME [CMAKE OPTION...]: the build directory of one
-# platform, its programs and the viewer page brought up to date: the one
+# platform, with everything it builds brought up to date (all that its
+# install takes: the programs, boxwave-references, the viewer page): the one
 # VARIABLE names (the page turned on there), or a fresh one of the unpacked
 # source.  The page's module is the one $module names, where it is set.
 program_build() {
@@ -73,7 +74,7 @@ program_build() {
     cmake -S "$source" -B "$build" -G Ninja -DBOXWAVE_WERROR=ON -DBOXWAVE_BENCH=OFF \
       "${options[@]}" "${@:3}" >/dev/null
   fi
-  cmake --build "$build" -j2 --target boxwave_1d boxwave_2d boxwave_view >&2
+  cmake --build "$build" -j2 >&2
   echo "$build"
 }
 

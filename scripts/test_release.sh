@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Makes the release (scripts/release.sh) of the builds the stages before made
-# (build/release, build/aarch64, build/windows, or the directories that
-# BOXWAVE_LINUX_BUILD, BOXWAVE_AARCH64_BUILD and BOXWAVE_WINDOWS_BUILD name),
-# and tries each artifact where it runs:
+# Makes the release (scripts/release.sh) and tries each artifact where it
+# runs.  The amd64 and Windows programs are those the stages before built
+# (build/release, build/windows, or the directories that BOXWAVE_LINUX_BUILD
+# and BOXWAVE_WINDOWS_BUILD name); the arm64 platform is built by the release
+# itself, from its source tarball with nothing prebuilt, as it is for a user
+# who runs scripts/release.sh, so that a release build lacking what its
+# package installs fails here:
 #   - SHA256SUMS: the sums of all of them, and they hold;
 #   - the viewer page by itself: the very page the Linux build made, which
 #     the test command tried in Chromium;
 #   - both Debian packages (scripts/test_package.sh);
-#   - the Windows installer, under wine in a fresh prefix: it installs
-#     silently, with the viewer page and its Start-menu entry; both programs,
-#     started by name alone in a new console (the PATH took their folder),
-#     write the golden files; uninstalling takes every file, the Start-menu
-#     entry, the PATH entry and the uninstall entry back;
+#   - the Windows installer, under wine in a fresh prefix
+#     (scripts/check_installer.sh);
 #   - the Windows zip: one folder holding both programs, the viewer page, the
 #     license and the readme, those two in CR LF; its programs write the
 #     golden files;
@@ -23,7 +23,6 @@ root=$(pwd)
 scripts/setup.sh test windows aarch64 release
 
 BOXWAVE_RELEASE_AMD64_BUILD=${BOXWAVE_LINUX_BUILD:-$root/build/release} \
-BOXWAVE_RELEASE_ARM64_BUILD=${BOXWAVE_AARCH64_BUILD:-$root/build/aarch64} \
 BOXWAVE_RELEASE_WIN64_BUILD=${BOXWAVE_WINDOWS_BUILD:-$root/build/windows} \
   scripts/release.sh
 version=$(scripts/version.sh)
@@ -51,50 +50,10 @@ echo "ok boxwave-view-$version.html"
 scripts/test_package.sh "$dist/boxwave_${version}_amd64.deb"
 scripts/test_package.sh "$dist/boxwave_${version}_arm64.deb"
 
-# The installer, in a fresh prefix whose server ends a few seconds after the
-# last Windows program: `wineserver -w` waits for the programs msiexec starts
-# and for the registry on disk.
+# The installer, under wine in a fresh prefix, which the zip's programs run
+# in after it (uninstalling leaves it as it was).
 new_wine_prefix "$work/wine"
-environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
-installed="$WINEPREFIX/drive_c/Program Files/boxwave"
-msi=$("$wine" winepath -w "$dist/$windows.msi")
-uninstall_entry="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{$(
-  cmake -DVERSION="$version" -P packaging/windows/product_code.cmake)}"
-# The entries of the machine's PATH, one a line.
-path_entries() {
-  "$wine" reg query "$environment" /v Path | tr -d '\r' | sed -n 's/^ *Path  *REG_[A-Z_]*  *//p' |
-    tr ';' '\n' | grep -v '^$'
-}
-prefix_files() { (cd "$WINEPREFIX/drive_c" && find . -type f | sort); }
-product_registered() { "$wine" reg query "$uninstall_entry" >/dev/null 2>&1; }
-path_before=$(path_entries)
-files_before=$(prefix_files)
-if product_registered; then fail "boxwave is registered in the fresh prefix"; fi
-
-"$wine" msiexec /i "$msi" /qn || fail "msiexec /i ended with status $?"
-"$wineserver" -w
-for f in boxwave_1d.exe boxwave_2d.exe boxwave-view.html LICENSE.txt README.txt; do
-  [ -f "$installed/$f" ] || fail "the installer put no $f in Program Files\\boxwave"
-done
-# The Start-menu entry: in the menu of all users on Windows; wine's msiexec
-# puts it in the installing user's.
-start_menu_entry=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/boxwave viewer.lnk')
-[ -n "$start_menu_entry" ] || fail "no Start-menu entry 'boxwave viewer'"
-grep -aq 'boxwave-view\.html' "$start_menu_entry" || fail "the Start-menu entry does not lead to boxwave-view.html"
-[ "$(path_entries)" = "$path_before"$'\n''C:\Program Files\boxwave\' ] ||
-  fail "PATH after installing: $(path_entries | tr '\n' ';')"
-product_registered || fail "no uninstall entry"
-echo "ok installer: Program Files\\boxwave, on the PATH, the viewer page in the Start menu"
-scripts/check_programs.sh "" "$wine" cmd /c
-
-# (wine's msiexec leaves the separator before the entry it takes back.)
-"$wine" msiexec /x "$msi" /qn || fail "msiexec /x ended with status $?"
-"$wineserver" -w
-[ "$(path_entries)" = "$path_before" ] || fail "PATH after uninstalling: $(path_entries | tr '\n' ';')"
-[ ! -e "$installed" ] || fail "Program Files\\boxwave stayed"
-diff <(echo "$files_before") <(prefix_files) || fail "files in drive_c differ after uninstalling"
-if product_registered; then fail "the uninstall entry stayed"; fi
-echo "ok uninstaller: no file, Start-menu entry, PATH entry or uninstall entry left"
+scripts/check_installer.sh "$dist/$windows.msi"
 
 # The zip.
 mkdir "$work/zip"
