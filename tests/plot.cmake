@@ -15,7 +15,7 @@ if(NOT Python3_Interpreter_FOUND OR NOT boxwave_plot_check EQUAL 0)
 endif()
 
 set(boxwave_plot_tests ${PROJECT_SOURCE_DIR}/plot/tests/test_boxwave_plot.py)
-foreach(group IN ITEMS ReadTests DrawTests CaseTests CommandTests)
+foreach(group IN ITEMS DocumentTests DrawTests CaseTests CommandTests)
   add_test(NAME plot.${group}
     COMMAND ${Python3_EXECUTABLE} -B ${boxwave_plot_tests} ${group})
   set_tests_properties(plot.${group} PROPERTIES

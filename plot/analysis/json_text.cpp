@@ -68,6 +68,11 @@ JsonText& JsonText::number(double value) {
   if (std::isnan(value)) return string("NaN");
   if (std::isinf(value)) return string(value > 0 ? "Infinity" : "-Infinity");
   separate();
+  // −0 keeps its sign where a reader would take "-0" for the integer 0.
+  if (value == 0 && std::signbit(value)) {
+    text_ += "-0.0";
+    return *this;
+  }
   char digits[32];
   const auto done = std::to_chars(digits, digits + sizeof digits, value);
   text_.append(digits, done.ptr);

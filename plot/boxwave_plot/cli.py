@@ -1,18 +1,21 @@
 """boxwave-plot [Result.txt] [-o picture.png|.svg] [-n LEVEL] [--explain] [--table numbers.csv]"""
 
 import argparse
+import errno
 import os
 import sys
 import tempfile
+import warnings
 from pathlib import Path
 
-from .result_file import ResultFileError, Sweep, load
+from . import engine
+from .names import shown
 
 PROGRAM = "boxwave-plot"
 
 
 class Refusal(Exception):
-    """A one-line reason to stop without writing a picture."""
+    """A one-line reason to stop without writing anything."""
 
 
 class _Parser(argparse.ArgumentParser):
@@ -30,10 +33,10 @@ def _arguments(argv):
     parser.add_argument("-o", "--output", metavar="PICTURE",
                         help="picture to write, ending in .png or .svg (PNG without a suffix; "
                              "default: the result file's name with .png, next to it)")
-    parser.add_argument("-n", "--level", type=int,
-                        help="energy level of the run: of a 2D run, for the reference "
-                             "sin(nπx)·sin(nπy); of either, for --table (default: the level "
-                             "found in the records)")
+    parser.add_argument("-n", "--level", metavar="LEVEL",
+                        help="energy level of the run, as the programs read it at \"Energy level ?\", "
+                             "where the records cannot tell it; refused where they contradict it "
+                             "(default: the level found in the records)")
     parser.add_argument("--explain", action="store_true",
                         help="draw, below the picture, the result beside its three references and "
                              "its error split into space, time step and rounding")
@@ -41,10 +44,7 @@ def _arguments(argv):
                         help="also write each record beside its three references (the explicit "
                              "steps in exact arithmetic, the grid exact in time, the particle in "
                              "the box) as CSV, the table the viewer page saves")
-    arguments = parser.parse_args(argv)
-    if arguments.level == 0:
-        parser.error("the level must not be 0")
-    return arguments
+    return parser.parse_args(argv)
 
 
 def picture_format(output):
@@ -53,7 +53,7 @@ def picture_format(output):
         return "svg"
     if suffix in ("", ".png"):
         return "png"
-    raise Refusal(f"{output}: the picture name must end in .png or .svg")
+    raise Refusal(f"{shown(output)}: the picture name must end in .png or .svg")
 
 
 def _import_figures():
@@ -66,121 +66,144 @@ def _import_figures():
     return figures
 
 
+def _same_file(a, b):
+    if os.path.realpath(a) == os.path.realpath(b):
+        return True
+    try:
+        return os.path.samefile(a, b)
+    except OSError:
+        return False
+
+
+def _check_outputs(source, output, table):
+    """No output may replace the result file or the other output."""
+    if _same_file(output, source):
+        raise Refusal(f"{shown(output)}: the picture would replace the result file")
+    if table is not None:
+        if _same_file(table, source):
+            raise Refusal(f"{shown(table)}: the table would replace the result file")
+        if _same_file(table, output):
+            raise Refusal(f"{shown(table)}: the table would replace the picture")
+
+
 def _umask():
     mask = os.umask(0)
     os.umask(mask)
     return mask
 
 
-def write_picture(figure, output, fmt):
-    """Write the picture under a temporary name and rename it, so a failure leaves none."""
-    matplotlib_metadata = {"png": {"Software": None}, "svg": {"Date": None}}[fmt]
-    handle, temporary = tempfile.mkstemp(prefix=f".{output.name}.", suffix=".part",
-                                         dir=output.parent)
-    try:
-        with os.fdopen(handle, "wb") as file:
-            figure.savefig(file, format=fmt, dpi=100, metadata=matplotlib_metadata)
-        os.chmod(temporary, 0o666 & ~_umask())
-        os.replace(temporary, output)
-    except BaseException:
-        os.unlink(temporary)
-        raise
+def _reason(error):
+    if error.errno == errno.ENAMETOOLONG:
+        return "its name is too long for the file system"
+    return error.strerror or str(error)
+
+
+class _Staged:
+    """Files written under short temporary names beside their targets, and
+    renamed onto them only once every one of them has been written: a
+    failure leaves none."""
+
+    def __init__(self):
+        self.files = []  # (temporary, target, what)
+
+    def write(self, target, what, fill):
+        try:
+            handle, temporary = tempfile.mkstemp(prefix=".boxwave-plot-", suffix=".part",
+                                                 dir=target.parent if str(target.parent) else ".")
+        except OSError as error:
+            raise Refusal(f"{shown(target)}: cannot write the {what}: {_reason(error)}") from None
+        self.files.append((temporary, target, what))
+        try:
+            with os.fdopen(handle, "wb") as file:
+                fill(file)
+            os.chmod(temporary, 0o666 & ~_umask())
+        except OSError as error:
+            raise Refusal(f"{shown(target)}: cannot write the {what}: {_reason(error)}") from None
+
+    def commit(self):
+        done = []
+        try:
+            for temporary, target, what in self.files:
+                try:
+                    os.replace(temporary, target)
+                except OSError as error:
+                    raise Refusal(f"{shown(target)}: cannot write the {what}: {_reason(error)}") from None
+                done.append(target)
+        except Refusal:
+            for target in done:
+                os.unlink(target)
+            raise
+        self.files = []
+
+    def discard(self):
+        for temporary, _, _ in self.files:
+            try:
+                os.unlink(temporary)
+            except OSError:
+                pass
+
+
+def table_text(document):
+    """Each record beside its three references as CSV, 9 significant digits, as the viewer page saves it."""
+    records = document["references"]["records"]
+    first, second = ("t_over_T", "x") if document["program"] == "boxwave_1d" else ("i", "j")
+    columns = (first, second, "file", "euler", "grid", "continuum")
+    lines = [",".join(columns)]
+    for row in zip(*(records[name] for name in columns)):
+        lines.append(",".join("" if value is None else format(value, ".9g") for value in row))
+    return "\n".join(lines) + "\n"
+
+
+def _explained_level(source, document, why_needed):
+    if document["explained"] is None:
+        raise Refusal(f"{shown(source)}: the records cannot tell the level ({document['level']['why']}): "
+                      f"give it with -n{why_needed}")
+    return document["explained"]
 
 
 def run(arguments):
     source = Path(arguments.result)
     output = Path(arguments.output) if arguments.output else source.with_suffix(".png")
+    table = Path(arguments.table) if arguments.table else None
     fmt = picture_format(output)
+    _check_outputs(source, output, table)
     try:
-        result = load(source)
-    except ResultFileError as error:
-        raise Refusal(f"{source}: {error}") from None
-    if output.resolve() == source.resolve():
-        raise Refusal(f"{output}: the picture would replace the result file")
+        document = engine.document(sys.argv[0], source, arguments.level)
+    except engine.EngineMissing as missing:
+        raise Refusal(str(missing)) from None
+    if document["refusal"] is not None:
+        raise Refusal(f"{shown(source)}: {document['refusal']}")
+    if document["given"] is not None and document["given"]["refusal"] is not None:
+        raise Refusal(f"{shown(source)}: {document['given']['refusal']}")
+    if table is not None:
+        _explained_level(source, document, " for --table")
+    if arguments.explain:
+        _explained_level(source, document, " for --explain")
     figures = _import_figures()
     import matplotlib
+    import numpy as np
     matplotlib.rcParams["svg.hashsalt"] = PROGRAM  # the same picture gives the same file
-    if isinstance(result, Sweep):
-        from .sweep_level import find_sweep_level  # numpy: present, as figures imported
-        level = find_sweep_level(result)
-        if arguments.level is not None:
-            level = _given_sweep_level(arguments.level, level)
-        draw = lambda into=None: figures.sweep_figure(result, into)  # noqa: E731
-    else:
-        from .level import find_level, given_level  # numpy: present, as figures imported
-        level = (find_level(result.re_psi) if arguments.level is None
-                 else given_level(arguments.level, result.re_psi))
-        draw = lambda into=None: figures.grid_figure(result, level, into)  # noqa: E731
-    # The tables are made before anything is written, so that a refusal leaves nothing.
-    table = _table_text(source, result, level) if arguments.table else None
-    if arguments.explain:
-        n, tables = _explanation(source, result, level)
-        figure = figures.explained_figure(result, draw, n, tables)
-    else:
-        figure = draw()
+    metadata = {"png": {"Software": None}, "svg": {"Date": None}}[fmt]
+    staged = _Staged()
     try:
-        write_picture(figure, output, fmt)
-    except OSError as error:
-        raise Refusal(f"{output}: cannot write the picture: {error.strerror or error}") from None
-    summary = result.reading.summary() + (f"; {level.summary()}" if level else "")
+        # Values that are NaN or infinite are left out of the picture, and
+        # the title says how many; an axis squeezed by huge values is drawn
+        # as it comes: nothing more about either on the terminal.
+        with warnings.catch_warnings(), np.errstate(all="ignore"):
+            warnings.simplefilter("ignore")
+            figure = figures.explained_figure(document) if arguments.explain else figures.figure(document)
+            staged.write(output, "picture",
+                         lambda file: figure.savefig(file, format=fmt, dpi=100, metadata=metadata))
+        if table is not None:
+            text = table_text(document).encode("ascii")
+            staged.write(table, "table", lambda file: file.write(text))
+        staged.commit()
+    finally:
+        staged.discard()
+    summary = f"{document['summary']}; {document['summary_level']}"
     if table is not None:
-        try:
-            Path(arguments.table).write_text(table, encoding="ascii")
-        except OSError as error:
-            raise Refusal(f"{arguments.table}: cannot write the table: {error.strerror or error}") from None
-        summary += f"; numbers in {arguments.table}"
-    return output, summary, [f"{source}: {note}" for note in result.reading.notes]
-
-
-def _given_sweep_level(given, found):
-    from .level import Level
-    fits = found.n is None or abs(given) == found.n
-    return Level(abs(given), False, fit=None if fits else found.n, fits=fits)
-
-
-def _table_level(source, result, level):
-    """The level the table is made for, or a refusal that says what to give."""
-    if level.n is None:
-        raise Refusal(f"{source}: the records cannot tell the level ({level.why_none}): give it with -n")
-    if not level.fits:
-        raise Refusal(f"{source}: the records are not those of level {level.n}: no table written")
-    if isinstance(result, Sweep) or not level.found:
-        return level.n
-    # A 2D file's nodes are those of level n and of 20k ± n alike: n itself
-    # only where the explicit steps of level n give the file to rounding.
-    from . import references
-    from .level import same_nodes
-    rows = references.rows(references.table(references.tool(sys.argv[0]), "records", 2, level.n, source))
-    size = max((abs(r["euler"]) for r in rows), default=0)
-    if any(abs(r["file"] - r["euler"]) > 1e-5 * size for r in rows if r["euler"] is not None):
-        raise Refusal(f"{source}: its nodes are those of level {level.n}, but its values are not that "
-                      f"level's: give its level with -n ({', '.join(map(str, same_nodes(level.n)))}, …)")
-    return level.n
-
-
-def _explanation(source, result, level):
-    """The level and the tables that --explain draws."""
-    from . import references
-    try:
-        n = _table_level(source, result, level)
-        tool = references.tool(sys.argv[0])
-        if isinstance(result, Sweep):
-            asked = {"records": ("records", 1, n, source), "norms": ("norms", n, source), "curve": ("curve", n)}
-        else:
-            asked = {"grid": ("grid", n, source), "ratios": ("ratios", n, source)}
-        return n, {name: references.rows(references.table(tool, *args)) for name, args in asked.items()}
-    except references.ReferencesMissing as missing:
-        raise Refusal(f"--explain: {missing}") from None
-
-
-def _table_text(source, result, level):
-    from . import references
-    program = 1 if isinstance(result, Sweep) else 2
-    try:
-        n = _table_level(source, result, level)
-        return references.table(references.tool(sys.argv[0]), "records", program, n, source)
-    except references.ReferencesMissing as missing:
-        raise Refusal(f"--table: {missing}") from None
+        summary += f"; numbers in {shown(table)}"
+    return output, summary, [f"{shown(source)}: {note}" for note in document["notes"]]
 
 
 def main(argv=None):
@@ -192,5 +215,5 @@ def main(argv=None):
         return 1
     for note in notes:
         print(f"{PROGRAM}: {note}", file=sys.stderr)
-    print(f"{PROGRAM}: wrote {output} ({summary})")
+    print(f"{PROGRAM}: wrote {shown(output)} ({summary})")
     return 0

@@ -1,6 +1,7 @@
 """The two pictures: the 1D sweep and the 2D grid, as matplotlib figures."""
 
 import math
+import textwrap
 
 import matplotlib
 
@@ -11,9 +12,7 @@ from matplotlib import colormaps  # noqa: E402
 from matplotlib.figure import Figure  # noqa: E402
 from matplotlib.ticker import NullFormatter, ScalarFormatter  # noqa: E402
 
-from .level import mode, same_nodes  # noqa: E402
-from .result_file import NODES_2D  # noqa: E402
-
+NODES_2D = 11      # nodes 0..10 along x and along y
 CENTRE_NODE = 10   # x = 0.5 in the 1D sweep
 
 
@@ -27,9 +26,9 @@ def _finite(values):
     return array, int((bad & present).sum())
 
 
-def _title(figure, text, left_out, reading):
-    if reading.cut_short:
-        text += f"\n{reading.summary()}"
+def _title(figure, text, left_out, document):
+    if document["cut_short"]:
+        text += f"\n{document['summary']}"
     if left_out:
         text += f"\n{left_out} values are NaN or infinite and are left out"
     figure.suptitle(text)
@@ -57,16 +56,18 @@ def _density_axis(axis, values):
     axis.grid(True, which="major", alpha=0.3)
 
 
-def sweep_figure(sweep, figure=None):
-    """The sweep, in a new figure or in figure (a part of one)."""
-    density, left_out = _finite(sweep.density)
+def sweep_figure(document, figure=None):
+    """The sweep of the engine's document, in a new figure or in figure (a part of one)."""
+    values = document["values"]
+    times = values["t_over_T"]
+    density, left_out = _finite(values["density"])
     figure = figure or Figure(figsize=(10, 4.3), layout="constrained")
     profiles, centre = figure.subplots(1, 2, width_ratios=(1.6, 1))
     colours = colormaps["viridis"]
-    runs = len(sweep.times)
-    for run, t in enumerate(sweep.times):
+    runs = len(times)
+    for run, t in enumerate(times):
         label = "NaN" if math.isnan(t) else f"{t:.2f}"
-        profiles.plot(sweep.x, density[run], marker=".", markersize=4, linewidth=1.2,
+        profiles.plot(values["x"], density[run], marker=".", markersize=4, linewidth=1.2,
                       color=colours(run / max(runs - 1, 1)), label=label)
     profiles.set_xlabel("x")
     profiles.set_ylabel("|ψ|²")
@@ -76,14 +77,14 @@ def sweep_figure(sweep, figure=None):
     profiles.legend(title="t/T", loc="upper left", bbox_to_anchor=(1.01, 1),
                     fontsize=8, title_fontsize=9, frameon=False)
 
-    centre.plot(sweep.times, density[:, CENTRE_NODE], marker="o", color="tab:red")
+    centre.plot(times, density[:, CENTRE_NODE], marker="o", color="tab:red")
     centre.set_xlabel("t/T")
     centre.set_ylabel("|ψ(0.5)|²")
     centre.set_title("density at x = 0.5")
     _density_axis(centre, density[:, CENTRE_NODE])
 
     _title(figure, "boxwave_1d: runs from the uniform start ψ = 1 to t = 0.05 T, 0.15 T, …, "
-                   "1.05 T (T: the period of the level)", left_out, sweep.reading)
+                   "1.05 T (T: the period of the level)", left_out, document)
     return figure
 
 
@@ -116,30 +117,17 @@ def _shape(level):
     return "sin(πx)·sin(πy)" if level == 1 else f"sin({level}πx)·sin({level}πy)"
 
 
-def _grid_title(level):
-    text = f"boxwave_2d: {level.summary()}"
-    if level.found and level.n is not None:
-        others = ", ".join(str(m) for m in same_nodes(level.n))
-        text += f"\n(or {others}, …: the 11 × 11 nodes cannot tell these levels apart)"
-    return text
-
-
-def no_reference_text(level, reading):
+def no_reference_text(document):
     """Why no reference is drawn, in the place of the second map."""
-    if level.why_none == "not every node is in the file":
-        first = divmod(reading.records, NODES_2D)
+    records, full = document["records"], document["full"]
+    if document["cut_short"]:
+        first = divmod(records, NODES_2D)
         last = (NODES_2D - 1, NODES_2D - 1)
         return (f"No reference drawn:\nnot every node is in the file:\n"
-                f"the {reading.full - reading.records} nodes from {first} to {last}\n"
-                f"are missing ({reading.records} of {reading.full} records:\n"
-                f"the run was cut short), so no level is sought.")
-    if level.why_none == "no single mode makes up Re ψ":
-        return ("No reference drawn:\nno single mode sin(nπx)·sin(nπy),\n"
-                "n = 1, …, 9, makes up Re ψ.")
-    return ("No reference drawn:\nno mode sin(nπx)·sin(nπy), n = 1, …, 9,\n"
-            "fits the records.\n\n"
-            "Levels 0, 10, 20, … leave only NaN\n"
-            "or rounding noise on these nodes.")
+                f"the {full - records} nodes from {first} to {last}\n"
+                f"are missing ({records} of {full} records:\n"
+                f"the run was cut short), and no level is given.")
+    return "No reference drawn:\n" + textwrap.fill(document["level"]["why"], 44)
 
 
 def _no_reference(axis, text):
@@ -147,10 +135,19 @@ def _no_reference(axis, text):
     axis.text(0.5, 0.5, text, ha="center", va="center", transform=axis.transAxes)
 
 
-def grid_figure(grid, level, figure=None):
-    """Re ψ, and its relative difference from the mode of the level (a
-    level.Level), in a new figure or in figure (a part of one)."""
-    re_psi, left_out = _finite(grid.re_psi)
+def _grid(values):
+    """11 × 11 values from the records in the file's order, NaN past a cut."""
+    grid = np.full((NODES_2D, NODES_2D), np.nan)
+    for index, value in enumerate(values):
+        grid[divmod(index, NODES_2D)] = np.nan if value is None else value
+    return grid
+
+
+def grid_figure(document, figure=None):
+    """Re ψ, and its relative difference from the start sin(nπx)·sin(nπy) of
+    the level explained (the particle in the box after one period), in a new
+    figure or in figure (a part of one)."""
+    re_psi, left_out = _finite(document["values"]["re_psi"])
     if figure is None:
         figure = Figure(figsize=(10.5, 4.8), layout="constrained")
         figure.get_layout_engine().set(h_pad=0.1)  # the titles of two and three lines apart
@@ -162,33 +159,36 @@ def grid_figure(grid, level, figure=None):
     _heat_map(figure, left, shown, "Re ψ", "RdBu_r", (-limit, limit))
     left.set_title("Re ψ after one period")
 
-    if level.n is None:
-        _no_reference(right, no_reference_text(level, grid.reading))
+    level = document["explained"]
+    if level is None:
+        _no_reference(right, no_reference_text(document))
     else:
-        reference = mode(level.n)
-        with np.errstate(divide="ignore", invalid="ignore"):
-            relative = (re_psi - reference) / reference
-        # On its own range, since it barely varies across the nodes.
-        relative = np.ma.masked_where((reference == 0) | ~np.isfinite(relative), relative)
-        _heat_map(figure, right, relative, "(Re ψ − ref) / ref", "viridis",
-                  _finite_range(relative))
+        reference = _grid(document["references"]["records"]["continuum"])
+        relative = (re_psi - reference) / reference
+        # On its own range, since it barely varies across the nodes; blank
+        # where the start is 0 but for rounding.
+        relative = np.ma.masked_where((np.abs(reference) < 1e-3) | ~np.isfinite(relative), relative)
+        _heat_map(figure, right, relative, "(Re ψ − ref) / ref", "viridis", _finite_range(relative))
         if not relative.count():
             mean = "no finite values"
-        elif level.fits:
-            mean = f"mean {relative.mean():.4g}: Re ψ ≈ {1 + relative.mean():.4g} × ref"
         else:
-            mean = f"mean {relative.mean():.4g}: Re ψ is not of this shape"
+            mean = f"mean {relative.mean():.4g}: Re ψ ≈ {1 + relative.mean():.4g} × ref"
         mean = mean.replace("-", "−")
-        right.set_title(f"relative difference from ref = {_shape(level.n)}\n"
+        right.set_title(f"relative difference from ref = {_shape(abs(level))}\n"
                         f"{mean}\n(blank where ref = 0)", fontsize=10)
 
-    _title(figure, _grid_title(level), left_out, grid.reading)
+    _title(figure, f"boxwave_2d: {document['summary_level']}", left_out, document)
     return figure
+
+
+def figure(document):
+    """The picture of the engine's document."""
+    return sweep_figure(document) if document["program"] == "boxwave_1d" else grid_figure(document)
 
 
 # ---- Why these numbers: the result beside its three references (the
 # explicit steps in exact arithmetic, the grid exact in time, the particle in
-# the box), from the tables of boxwave-references (rows of dicts).
+# the box) and its error split, from the engine's document.
 
 REFERENCE_STYLE = {"file": ("the file", "tab:red", "-"), "euler": ("explicit steps, exact", "tab:blue", "--"),
                    "grid": ("grid, exact in time", "tab:green", "--"),
@@ -199,22 +199,30 @@ def _g(value):
     return "—" if value is None else f"{value:.6g}".replace("-", "−")
 
 
-def explained_figure(result, draw, level, tables):
-    """The picture draw(figure) makes, above the references of the level."""
+def explained_figure(document):
+    """The picture of the document, above the references of the level explained."""
     figure = Figure(figsize=(10.5, 9.4), layout="constrained")
     top, bottom = figure.subfigures(2, 1, height_ratios=(1, 0.95))
-    draw(top)
-    if "curve" in tables:
-        _explain_sweep(bottom, tables)
+    references = document["references"]
+    if document["program"] == "boxwave_1d":
+        sweep_figure(document, top)
+        _explain_sweep(bottom, references)
     else:
-        _explain_grid(bottom, tables)
-    bottom.suptitle(f"Why these numbers: level {level}", fontsize=11)
+        grid_figure(document, top)
+        _explain_grid(bottom, references)
+    bottom.suptitle(f"Why these numbers: level {document['explained']}", fontsize=11)
     return figure
 
 
-def _explain_sweep(figure, tables):
-    records = tables["records"]
-    last = [r for r in records if r["t_over_T"] == records[-1]["t_over_T"]]
+def _rows(columns):
+    """The columns of a table of the document as rows of dicts."""
+    names = list(columns)
+    return [dict(zip(names, row)) for row in zip(*(columns[name] for name in names))]
+
+
+def _explain_sweep(figure, references):
+    records = _rows(references["records"])
+    last = records[(len(records) - 1) // 21 * 21:]  # the last run's records
     run, norms = figure.subplots(1, 2, width_ratios=(1.6, 1))
     x = [r["x"] for r in last]
     for key, (label, colour, style) in REFERENCE_STYLE.items():
@@ -226,16 +234,14 @@ def _explain_sweep(figure, tables):
     _density_axis(run, np.array([[r[k] if r[k] is not None else np.nan for k in REFERENCE_STYLE] for r in last]))
     run.legend(fontsize=8, frameon=False)
     middle = next((r for r in last if r["x"] == 0.5), None)
-    title = f"|ψ|² at t = {last[0]['t_over_T']:.2f} T and its references"
+    title = f"|ψ|² at t = {_g(last[0]['t_over_T'])} T and its references"
     if middle:
-        space = None if middle["continuum"] is None else middle["grid"] - middle["continuum"]
-        title += (f"\nat x = 0.5: the file {_g(middle['file'])}; space {_g(space)}, time step "
-                  f"{_g(middle['euler'] - middle['grid'])}, rounding {_g(middle['file'] - middle['euler'])}")
+        title += (f"\nat x = 0.5: the file {_g(middle['file'])}; space {_g(middle['space'])}, time step "
+                  f"{_g(middle['time_step'])}, rounding {_g(middle['rounding'])}")
     run.set_title(title, fontsize=10)
-    curve = tables["curve"]
-    norms.plot([r["t_over_T"] for r in curve], [r["euler_norm"] for r in curve], color="tab:blue",
-               label="explicit steps, exact")
-    norms.plot([r["t_over_T"] for r in tables["norms"]], [r["file_norm"] for r in tables["norms"]], "o",
+    curve = references["curve"]
+    norms.plot(curve["t_over_T"], curve["euler_norm"], color="tab:blue", label="explicit steps, exact")
+    norms.plot([r["t_over_T"] for r in references["norms"]], [r["file_norm"] for r in references["norms"]], "o",
                color="tab:red", label="the file's runs")
     norms.set_yscale("log")
     norms.set_xlabel("t/T")
@@ -244,9 +250,9 @@ def _explain_sweep(figure, tables):
     norms.legend(fontsize=8, frameon=False)
 
 
-def _explain_grid(figure, tables):
-    grid = tables["grid"][0]
-    ratios = tables["ratios"]
+def _explain_grid(figure, references):
+    grid = references["grid"]
+    ratios = _rows(references["ratios"])
     axis = figure.subplots(1, 1)
     axis.plot(range(len(ratios)), [r["file_ratio"] for r in ratios], "o", color="tab:red", markersize=4,
               label="the file")

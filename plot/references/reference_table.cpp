@@ -10,6 +10,7 @@
 #include "boxwave_1d/references.h"
 #include "boxwave_2d/references.h"
 #include "plot/analysis/result_reading.h"
+#include "plot/analysis/sweep_fit.h"
 
 namespace references {
 namespace {
@@ -74,14 +75,20 @@ std::size_t record_table(Program program, std::string_view file, std::int32_t le
   if (program == Program::one_d) {
     text.put("t_over_T,x,file,euler,grid,continuum\n");
     std::optional<boxwave_1d::SweepReferences> run;
-    double fraction = std::nan("");
     for (std::size_t r = 0; r < records->count; ++r) {
       const Record& record = records->at[r];
-      if (!run || record.first != fraction) run.emplace(level, fraction = record.first);
-      const auto node = static_cast<int>(std::lround(record.second * 20));
-      const boxwave_1d::DensityReferences found = run->density(node);
-      text.number(record.first).put(",").number(record.second).put(",").number(record.value).put(",")
-          .number(found.euler).put(",").number(found.grid).put(",").maybe(found.continuum).put("\n");
+      const auto node = static_cast<int>(r % NODES_1D);
+      if (node == 0) run.reset();
+      // A run outside the sweep's span (an edited file's) has no references.
+      if (node == 0 && analysis::in_sweep_span(record.first)) run.emplace(level, record.first);
+      text.number(record.first).put(",").number(record.second).put(",").number(record.value).put(",");
+      if (run) {
+        const boxwave_1d::DensityReferences found = run->density(node);
+        text.number(found.euler).put(",").number(found.grid).put(",").maybe(found.continuum);
+      } else {
+        text.put(",,");
+      }
+      text.put("\n");
     }
   } else {
     text.put("i,j,file,euler,grid,continuum\n");
@@ -102,6 +109,7 @@ std::size_t mode_table(std::int32_t level, double fraction, char* out, std::size
   if (level == 0) return 0;
   Text text(out, room);
   text.put("k,coefficient,growth,product\n");
+  if (!analysis::in_sweep_span(fraction)) return text.length();  // a run no program writes
   const boxwave_1d::SweepReferences run(level, fraction);
   for (const boxwave_1d::ModeShare& mode : run.modes())
     text.number(mode.k).put(",").number(mode.coefficient).put(",").number(mode.growth).put(",")
@@ -119,9 +127,14 @@ std::size_t norm_table(std::string_view file, std::int32_t level, char* out, std
     double norm = 0;
     for (int node = 0; node < NODES_1D; ++node) norm += records->at[first + node].value;
     const double fraction = records->at[first].first;
-    const boxwave_1d::SweepReferences run(level, fraction);
-    text.number(fraction).put(",").number(norm / (NODES_1D - 1)).put(",").number(run.euler_norm()).put(",")
-        .number(run.grid_norm()).put(",").number(1.0).put("\n");
+    text.number(fraction).put(",").number(norm / (NODES_1D - 1)).put(",");
+    if (analysis::in_sweep_span(fraction)) {
+      const boxwave_1d::SweepReferences run(level, fraction);
+      text.number(run.euler_norm()).put(",").number(run.grid_norm());
+    } else {
+      text.put(",");
+    }
+    text.put(",").number(1.0).put("\n");
   }
   return text.length();
 }

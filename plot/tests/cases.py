@@ -1,5 +1,7 @@
-"""The table of cases in cases.json: makes each case's file and says the exact
-texts that boxwave-plot and the viewer page answer it with."""
+"""The tables of cases: cases.json here, which the viewer page's reading code
+answers, and the analysis engine's (plot/analysis/cases.json), which
+boxwave-plot is held to.  Makes each case's file and says the exact texts
+they are answered with."""
 
 import json
 import os
@@ -14,8 +16,26 @@ PROGRAMS = {"1d": os.environ.get("BOXWAVE_1D_BINARY"), "2d": os.environ.get("BOX
 FULL = {"1D sweep": 231, "2D grid": 121}
 
 
-def table():
-    return json.loads((HERE / "cases.json").read_text())["cases"]
+ENGINE_CASES = HERE.parent / "analysis" / "cases.json"
+
+
+def table(path=HERE / "cases.json"):
+    return json.loads(Path(path).read_text())["cases"]
+
+
+def engine_table():
+    return table(ENGINE_CASES)
+
+
+def engine_level_text(case):
+    """What the engine's document says of a case's level (its summary_level)."""
+    if case.get("given") is not None:
+        if case["given_n"] is None:
+            return case["given_refusal"]
+        return f"level {case['given_n']}, {case['given_how']}"
+    if case["level"] is None:
+        return f"no level found: {case['why']}"
+    return f"level {case['level']}, {case['how']}"
 
 
 def _run(program, level, directory):

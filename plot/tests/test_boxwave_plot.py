@@ -1,7 +1,7 @@
-"""boxwave-plot end to end: it draws both layouts, and answers each case of the
-table that the viewer page answers too (cases.json): the kind and the whole
-records of a file, a run cut short, the level of a 2D run, and the refusal of
-what is not a result file."""
+"""boxwave-plot end to end: it draws the analysis engine's document of both
+layouts, answers each case of the engine's table (plot/analysis/cases.json)
+with the engine's words and numbers, and answers bad input with one line that
+leaves nothing behind: no output replaces an input or another output."""
 
 import os
 import shutil
@@ -15,18 +15,20 @@ HERE = Path(__file__).resolve().parent
 PLOT_DIR = HERE.parent
 SCRIPT = PLOT_DIR / "boxwave-plot"
 PYTHON = sys.executable
+TOOL = os.environ.get("BOXWAVE_REFERENCES")
 
 sys.path.insert(0, str(PLOT_DIR))
 sys.path.insert(0, str(HERE))
 import cases  # noqa: E402
+from boxwave_plot import engine  # noqa: E402
 from boxwave_plot.figures import grid_figure, sweep_figure  # noqa: E402
-from boxwave_plot.level import find_level  # noqa: E402
-from boxwave_plot.result_file import Sweep, parse  # noqa: E402
 import numpy as np  # noqa: E402
 from matplotlib.image import imread  # noqa: E402
 
 GOLDEN_1D = cases.GOLDEN / cases.GOLDEN_FILES["1d"]
 GOLDEN_2D = cases.GOLDEN / cases.GOLDEN_FILES["2d"]
+
+needs_tool = unittest.skipUnless(TOOL, "BOXWAVE_REFERENCES names no boxwave-references (CTest sets it)")
 
 
 def lines_of(path):
@@ -46,27 +48,39 @@ class Workspace(unittest.TestCase):
         return subprocess.run([*command, *args], cwd=self.dir, capture_output=True,
                               text=True, timeout=120)
 
+    def document_of(self, data, level=None):
+        path = self.dir / "document-input.txt"
+        path.write_bytes(data)
+        return engine.document(str(SCRIPT), path, level)
 
-class ReadTests(unittest.TestCase):
+    def leftovers(self, *inputs):
+        return {p.name for p in self.dir.iterdir() if not p.is_dir()} - set(inputs)
+
+
+@needs_tool
+class DocumentTests(Workspace):
     def test_numbers_come_back_as_written(self):
-        sweep = parse(GOLDEN_1D.read_bytes())
-        self.assertEqual(sweep.times[0], 0.05000000074505806)
-        self.assertEqual(sweep.times[10], 1.05000001564622)
-        self.assertEqual(sweep.x, [k / 20 for k in range(21)])
-        self.assertEqual(sweep.density[10][10], 231.9053)
-        grid = parse(GOLDEN_2D.read_bytes())
-        self.assertEqual(grid.re_psi[5][5], 0.9988875)
-        self.assertEqual(grid.re_psi[0][7], 0.0)
+        sweep = self.document_of(GOLDEN_1D.read_bytes())["values"]
+        self.assertEqual(sweep["t_over_T"][0], 0.05000000074505806)
+        self.assertEqual(sweep["t_over_T"][10], 1.05000001564622)
+        self.assertEqual(sweep["x"], [k / 20 for k in range(21)])
+        self.assertEqual(sweep["density"][10][10], 231.9053)
+        grid = self.document_of(GOLDEN_2D.read_bytes())["values"]["re_psi"]
+        self.assertEqual(grid[5][5], 0.9988875)
+        self.assertEqual(grid[0][7], 0.0)
 
     def test_not_a_number_and_infinities(self):
         lines = lines_of(GOLDEN_2D)
         for index, text in ((12, b" NaN"), (13, b" Infinity"), (14, b" -Infinity")):
             lines[index] = lines[index][:24] + text.ljust(15)
-        row = parse(joined(lines)).re_psi[1]
+        document = self.document_of(joined(lines))
+        row = document["values"]["re_psi"][1]
         self.assertNotEqual(row[1], row[1])
         self.assertEqual(row[2:4], [float("inf"), float("-inf")])
+        self.assertEqual(document["left_out"], 3)
 
 
+@needs_tool
 class DrawTests(Workspace):
     def check_png(self, path):
         self.assertEqual(path.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
@@ -98,13 +112,13 @@ class DrawTests(Workspace):
     def test_density_axis_by_span(self):
         # Level 1 climbs to 232 by 1.05 T: decades, each labelled.  The same
         # sweep held below 3 reads on a linear axis from 0.
-        golden = parse(GOLDEN_1D.read_bytes())
-        held = Sweep(golden.times, golden.x, [[min(d, 3.0) for d in run] for run in golden.density],
-                     golden.reading)
-        for case, sweep, scale, labelled in (("wide", golden, "symlog", {0, 0.01, 1, 10, 100}),
-                                             ("moderate", held, "linear", {0, 1, 2, 3})):
+        golden = self.document_of(GOLDEN_1D.read_bytes())
+        held = {**golden, "values": {**golden["values"],
+                                     "density": [[min(d, 3.0) for d in run] for run in golden["values"]["density"]]}}
+        for case, document, scale, labelled in (("wide", golden, "symlog", {0, 0.01, 1, 10, 100}),
+                                                ("moderate", held, "linear", {0, 1, 2, 3})):
             with self.subTest(case):
-                figure = sweep_figure(sweep)
+                figure = sweep_figure(document)
                 figure.draw_without_rendering()
                 for axis in figure.axes[:2]:
                     self.assertEqual(axis.get_yscale(), scale)
@@ -115,8 +129,7 @@ class DrawTests(Workspace):
 
     def test_run_cut_short_draws_its_whole_records(self):
         # 4 runs of 21 nodes and 16 nodes of the fifth; the count in the title.
-        sweep = parse(joined(lines_of(GOLDEN_1D)[:100]))
-        figure = sweep_figure(sweep)
+        figure = sweep_figure(self.document_of(joined(lines_of(GOLDEN_1D)[:100])))
         profiles, centre = figure.axes[:2]
         drawn = [int(np.isfinite(line.get_ydata()).sum()) for line in profiles.get_lines()]
         self.assertEqual(drawn, [21, 21, 21, 21, 16])
@@ -126,89 +139,10 @@ class DrawTests(Workspace):
         self.assertNotIn("NaN", figure._suptitle.get_text())
 
     def test_grid_cut_short_names_the_missing_nodes(self):
-        grid = parse(joined(lines_of(GOLDEN_2D)[:60]))
-        figure = grid_figure(grid, find_level(grid.re_psi))
+        figure = grid_figure(self.document_of(joined(lines_of(GOLDEN_2D)[:60])))
         said = " ".join(text.get_text() for axis in figure.axes for text in axis.texts)
         self.assertIn("the 61 nodes from (5, 5) to (10, 10)\nare missing", said)
-        self.assertNotIn("no mode", said)
 
-
-@unittest.skipUnless(all(cases.PROGRAMS.values()), "BOXWAVE_1D_BINARY and BOXWAVE_2D_BINARY name no programs "
-                     "(CTest sets them)")
-class CaseTests(Workspace):
-    def test_each_case_of_the_table(self):
-        for case in cases.table():
-            with self.subTest(case["name"]):
-                for path in self.dir.iterdir():
-                    if path.is_file():
-                        path.unlink()
-                cases.write(case, self.dir)
-                done = self.run_plot("Result.txt")
-                if "error" in case:
-                    self.assertEqual((done.returncode, done.stdout, done.stderr),
-                                     (1, "", f"boxwave-plot: Result.txt: {case['error']}\n"))
-                    self.assertFalse((self.dir / "Result.png").exists())
-                    continue
-                said = cases.summary(case)
-                if cases.level_text(case):
-                    said += f"; {cases.level_text(case)}"
-                notes = "".join(f"boxwave-plot: Result.txt: {note}\n" for note in case.get("notes", ()))
-                self.assertEqual((done.returncode, done.stdout, done.stderr),
-                                 (0, f"boxwave-plot: wrote Result.png ({said})\n", notes))
-                self.assertTrue((self.dir / "Result.png").stat().st_size)
-
-
-class CommandTests(Workspace):
-    def run_2d(self, level):
-        directory = self.dir / f"level{level}"
-        directory.mkdir()
-        return cases.write({"file": {"level": level}}, directory)
-
-    @unittest.skipUnless(cases.PROGRAMS["2d"], "BOXWAVE_2D_BINARY names no boxwave_2d (CTest sets it)")
-    def test_level_given_with_n(self):
-        level2 = self.run_2d(2)
-        for extra, named in ((["-n", "-1"], "level 1, given with -n; the records fit level 2"),
-                             (["-n", "22"], "level 22, given with -n")):
-            with self.subTest(extra=extra):
-                done = self.run_plot(str(level2), "-o", "grid.png", *extra)
-                self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertEqual(done.stdout,
-                                 f"boxwave-plot: wrote grid.png (2D grid, 121 records; {named})\n")
-
-    @unittest.skipUnless(os.environ.get("BOXWAVE_REFERENCES") and cases.PROGRAMS["2d"],
-                         "BOXWAVE_REFERENCES names no boxwave-references (CTest sets it)")
-    def test_table_of_the_numbers_behind_a_result(self):
-        """--table writes boxwave-references' table for the level found or
-        given; a level the records contradict, or cannot tell, writes nothing."""
-        tool = os.environ["BOXWAVE_REFERENCES"]
-        level22 = self.run_2d(22)
-        for path, extra, level, program in ((GOLDEN_1D, [], 1, 1), (GOLDEN_2D, [], 1, 2),
-                                            (level22, ["-n", "22"], 22, 2)):
-            with self.subTest(path=path.name, extra=extra):
-                done = self.run_plot(str(path), "-o", "picture.png", "--table", "numbers.csv", *extra)
-                self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertTrue(done.stdout.endswith("; numbers in numbers.csv)\n"), done.stdout)
-                native = subprocess.run([tool, "records", str(program), str(level), str(path)],
-                                        capture_output=True, check=True).stdout
-                self.assertEqual((self.dir / "numbers.csv").read_bytes(), native)
-        for path, extra, message in (
-                (GOLDEN_1D, ["-n", "3"], "the records are not those of level 3: no table written"),
-                (level22, [], "its nodes are those of level 2, but its values are not that level's: "
-                              "give its level with -n (18, 22, 38, …)")):
-            with self.subTest(path=path.name, extra=extra):
-                for leftover in ("picture.png", "numbers.csv"):
-                    (self.dir / leftover).unlink(missing_ok=True)
-                done = self.run_plot(str(path), "-o", "picture.png", "--table", "numbers.csv", *extra)
-                self.assertEqual((done.returncode, done.stderr), (1, f"boxwave-plot: {path}: {message}\n"))
-                self.assertFalse((self.dir / "picture.png").exists() or (self.dir / "numbers.csv").exists())
-        for option in (["--table", "numbers.csv"], ["--explain"]):
-            missing = subprocess.run([PYTHON, "-B", str(SCRIPT), str(GOLDEN_1D), "-o", "picture.png", *option],
-                                     cwd=self.dir, capture_output=True, text=True, timeout=120,
-                                     env={**os.environ, "BOXWAVE_REFERENCES": str(self.dir / "none")})
-            self.assertEqual(missing.returncode, 1)
-            self.assertIn(f"{option[0]}: no ", missing.stderr)
-
-    @unittest.skipUnless(os.environ.get("BOXWAVE_REFERENCES"), "BOXWAVE_REFERENCES names no boxwave-references")
     def test_explained_picture(self):
         """--explain draws the references below the picture, for either program."""
         for path in (GOLDEN_1D, GOLDEN_2D):
@@ -220,20 +154,123 @@ class CommandTests(Workspace):
                     heights.append(imread(self.dir / "picture.png").shape[0])
                 self.assertGreater(heights[1], 1.7 * heights[0])
 
+
+@needs_tool
+@unittest.skipUnless(all(cases.PROGRAMS.values()), "BOXWAVE_1D_BINARY and BOXWAVE_2D_BINARY name no programs "
+                     "(CTest sets them)")
+class CaseTests(Workspace):
+    def test_each_case_of_the_engines_table(self):
+        """The engine's words for every row, and where a level is explained,
+        the numbers of --table: those of the viewer page's CSV."""
+        for case in cases.engine_table():
+            with self.subTest(case["name"]):
+                for path in self.dir.iterdir():
+                    if path.is_file():
+                        path.unlink()
+                cases.write(case, self.dir)
+                given = ["-n", case["given"]] if "given" in case else []
+                explained = case.get("given_n", case.get("level")) if "refusal" not in case else None
+                table = ["--table", "numbers.csv"] if explained is not None else []
+                done = self.run_plot("Result.txt", *given, *table)
+                refusal = case.get("refusal") or (case.get("given_refusal") if case.get("given_n") is None else None)
+                if refusal:
+                    self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                     (1, "", f"boxwave-plot: Result.txt: {refusal}\n"))
+                    self.assertEqual(self.leftovers("Result.txt"), set())
+                    continue
+                said = f"{cases.summary(case)}; {cases.engine_level_text(case)}"
+                if table:
+                    said += "; numbers in numbers.csv"
+                notes = "".join(f"boxwave-plot: Result.txt: {note}\n" for note in case.get("notes", ()))
+                self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                 (0, f"boxwave-plot: wrote Result.png ({said})\n", notes))
+                self.assertTrue((self.dir / "Result.png").stat().st_size)
+                if table:
+                    program = 1 if case["kind"] == "1D sweep" else 2
+                    page = subprocess.run([TOOL, "records", str(program), str(explained), "Result.txt"],
+                                          cwd=self.dir, capture_output=True, check=True).stdout
+                    self.assertEqual((self.dir / "numbers.csv").read_bytes(), page)
+
+
+class CommandTests(Workspace):
+    def refused(self, args, message, inputs=("Result.txt",)):
+        done = self.run_plot(*args)
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (1, "", f"boxwave-plot: {message}\n"))
+        self.assertEqual(self.leftovers(*inputs), set())
+
     def test_refused_with_one_line_and_no_picture(self):
         for case, content, extra, message in (
-                ("missing file", None, [], "boxwave-plot: Result.txt: cannot read it: No such file or directory\n"),
+                ("missing file", None, [], "Result.txt: cannot read it: No such file or directory"),
                 ("picture name", GOLDEN_2D.read_bytes(), ["-o", "grid.pdf"],
-                 "boxwave-plot: grid.pdf: the picture name must end in .png or .svg\n")):
+                 "grid.pdf: the picture name must end in .png or .svg")):
             with self.subTest(case):
                 result = self.dir / "Result.txt"
                 result.unlink(missing_ok=True)
                 if content is not None:
                     result.write_bytes(content)
+                self.refused(["Result.txt", *extra], message, inputs=("Result.txt",) if content else ())
+
+    def test_no_output_replaces_an_input_or_another_output(self):
+        result = self.dir / "Result.txt"
+        result.write_bytes(GOLDEN_2D.read_bytes())
+        (self.dir / "link.txt").symlink_to("Result.txt")
+        (self.dir / "link.png").symlink_to("Result.txt")
+        for args, message in (
+                (["--table", "Result.txt"], "Result.txt: the table would replace the result file"),
+                (["--table", "link.txt"], "link.txt: the table would replace the result file"),
+                (["-o", "link.png"], "link.png: the picture would replace the result file"),
+                (["-o", "p.png", "--table", "p.png"], "p.png: the table would replace the picture"),
+                (["-o", "p.png", "--table", "nodir/x.csv"],
+                 "nodir/x.csv: cannot write the table: No such file or directory")):
+            with self.subTest(args=args):
+                self.refused(["Result.txt", *args], message, inputs=("Result.txt", "link.txt", "link.png"))
+                self.assertEqual(result.read_bytes(), GOLDEN_2D.read_bytes())
+
+    @needs_tool
+    def test_level_refused_writes_nothing(self):
+        (self.dir / "Result.txt").write_bytes(GOLDEN_1D.read_bytes())
+        self.refused(["Result.txt", "-o", "p.png", "--table", "t.csv", "-n", "3"],
+                     "Result.txt: level 3 is refused: the records are those of a run of level 1, not of level 3")
+
+    def test_without_the_helper_it_says_what_to_do(self):
+        (self.dir / "Result.txt").write_bytes(GOLDEN_1D.read_bytes())
+        done = subprocess.run([PYTHON, "-B", str(SCRIPT), "Result.txt"], cwd=self.dir, capture_output=True,
+                              text=True, timeout=120, env={**os.environ, "BOXWAVE_REFERENCES": str(self.dir / "none")})
+        self.assertEqual(done.returncode, 1)
+        self.assertTrue(done.stderr.startswith(f"boxwave-plot: no {self.dir / 'none'}: the build makes "
+                                               "boxwave-references"), done.stderr)
+        self.assertEqual(self.leftovers("Result.txt"), set())
+
+    @needs_tool
+    def test_large_t_over_t_and_infinite_densities_say_nothing_more(self):
+        lines = lines_of(GOLDEN_1D)
+        for number in range(210, 231):
+            lines[number] = b"  9.900000000000000E+300" + lines[number][24:]
+        lines[5] = lines[5][:48] + b" Infinity".ljust(15)
+        (self.dir / "Result.txt").write_bytes(joined(lines))
+        for extra in ([], ["--explain"]):
+            with self.subTest(extra=extra):
                 done = self.run_plot("Result.txt", *extra)
-                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, "", message))
-                leftovers = {p.name for p in self.dir.iterdir()} - {"Result.txt"}
-                self.assertEqual(leftovers, set())
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                self.assertEqual(done.stdout, "boxwave-plot: wrote Result.png (1D sweep, 231 records; "
+                                              "level 1, found in the densities)\n")
+
+    @needs_tool
+    def test_names_long_and_strange(self):
+        long_name = "r" * 246 + ".txt"
+        (self.dir / long_name).write_bytes(GOLDEN_2D.read_bytes())
+        done = self.run_plot(long_name)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue((self.dir / ("r" * 246 + ".png")).stat().st_size)
+        self.refused([long_name, "-o", "p" * 300 + ".png"],
+                     f"{'p' * 300}.png: cannot write the picture: its name is too long for the file system",
+                     inputs=(long_name, "r" * 246 + ".png"))
+        strange = "\x1b[31mred\n.txt"
+        (self.dir / strange).write_bytes(GOLDEN_2D.read_bytes())
+        done = self.run_plot(strange)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(done.stdout.startswith("boxwave-plot: wrote '\\x1b[31mred\\n.png' (2D grid"), done.stdout)
+        self.assertEqual(done.stdout.count("\n"), 1)
 
 
 if __name__ == "__main__":
