@@ -5,16 +5,20 @@
 // program is stopped and continued.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -174,6 +178,26 @@ void expect_event_report(const Ending& e, const Event& event) {
   EXPECT_EQ(e.err.substr(0, start.size()), start) << e.err;
   EXPECT_NE(e.err.find(event.name), std::string::npos) << e.err;
   EXPECT_EQ(e.err.find('\n'), e.err.size() - 1) << e.err;
+}
+
+// The id of the program's thread named `name` ("boxwave watch", "boxwave
+// events"), 0 when it has none.
+pid_t thread_named(pid_t pid, const std::string& name) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) return 0;
+  pid_t found = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    if (test_support::read_file(tasks + "/" + entry->d_name + "/comm") == name + "\n") found = std::atoi(entry->d_name);
+  }
+  closedir(dir);
+  return found;
+}
+
+void send_to_thread(pid_t pid, pid_t thread, int signal) {
+  ASSERT_NE(thread, 0) << "no such thread";
+  ASSERT_EQ(syscall(SYS_tgkill, pid, thread, signal), 0);
 }
 
 TEST(ConsoleEvents, EachEndsTheProgramWithOneLineAndItsStatus) {
@@ -684,6 +708,214 @@ TEST(ConsoleEvents, AnEndingNeverEmptiesTheResultFileItClosed) {
   const auto program = start(ENDING_RACE_PROBE_BINARY, nullptr, dir.path());
   expect_event_report(finish(*program), events[0]);
   EXPECT_EQ(test_support::read_file(dir.file("Result.txt")), probe_records(11));
+}
+
+TEST(ConsoleEvents, AClosedTerminalIsTheCloseEvent) {
+  // boxwave_2d waits at its prompt on a pseudo-terminal whose other side is
+  // then closed, as when its window is closed or the link to it is lost.
+  // The read fails before any hang-up signal comes, or none comes at all
+  // where the terminal is not the program's own: either way the close event.
+  for (const bool controlling : {false, true}) {
+    SCOPED_TRACE(controlling ? "its controlling terminal" : "not its controlling terminal");
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    TempDir dir;
+    ChildOptions options;
+    options.directory = dir.path();
+    options.stdin_fd = terminal;
+    options.stdout_fd = terminal;
+    if (controlling)
+      options.in_child = [] {
+        setsid();
+        ioctl(STDIN_FILENO, TIOCSCTTY, 0);
+      };
+    const auto program = start(boxwave_2d, nullptr, options);
+    close(terminal);
+    std::string shown;
+    ASSERT_TRUE(ChildProcess::read_until(master, shown, "?", hang_limit_ms)) << shown;
+    usleep(100 * 1000);  // the read has begun
+    close(master);
+    expect_event_report(finish(*program), events[2]);
+  }
+}
+
+TEST(ConsoleEvents, AnEventTakenBeforeAFailureEndsTheRun) {
+  // The program sends itself a hang-up and reports the end of input at once.
+  // The event thread finds the hang-up but is held before it answers, as by
+  // a stop that comes at once (Ctrl+C, then Ctrl+Z) until the program is
+  // continued: the failure comes later, and the event still ends the run.
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto probe = start(INJECTED_PROBE_BINARY, "hang-up-at-end-of-input", injecting("held-event", "."));
+    expect_event_report(finish(*probe), events[2]);
+  }
+}
+
+TEST(ConsoleEvents, AnEventSentToOneThreadAloneIsAnswered) {
+  // Sent with tgkill to the program's first thread, or to the watchdog's,
+  // while the program waits at its prompt.
+  for (const char* target : {"program", "boxwave watch"}) {
+    for (const Event& event : events) {
+      SCOPED_TRACE(std::string(target) + ", " + event.name);
+      TempDir dir;
+      const auto probe = start(fault_probe, "record-then-prompt", dir.path());
+      ASSERT_TRUE(wait_ready(*probe));
+      usleep(50 * 1000);
+      const pid_t thread = std::strcmp(target, "program") == 0 ? probe->pid() : thread_named(probe->pid(), target);
+      send_to_thread(probe->pid(), thread, event.signal);
+      expect_event_report(finish(*probe), event);
+    }
+  }
+}
+
+TEST(ConsoleEvents, AStopOfJobControlStopsAProgramStuckInAWrite) {
+  // A hang-up while the third record write waits where only the end of the
+  // process breaks it off, standard error full: only the bound ends the
+  // process.  Meanwhile it is stopped for a second by each stop of job
+  // control in turn (Ctrl+Z; a read and a write of the terminal from the
+  // background), which the stuck thread cannot act on: the program's other
+  // threads take them, and the time stopped does not count.
+  TempDir dir;
+  int err[2];
+  make_full_pipe(err);
+  ChildOptions options = injecting("stuck-write", dir.path());
+  options.stderr_fd = err[1];
+  const auto probe = start(INJECTED_PROBE_BINARY, "write-records", options);
+  ASSERT_TRUE(wait_ready(*probe));
+  ASSERT_TRUE(wait_for_file(dir.file("Result.txt"), probe_records(2)));
+  usleep(200 * 1000);
+  const long long began = now_ms();
+  probe->send(SIGHUP);
+  long long stopped = 0;
+  for (int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    usleep(300 * 1000);
+    const long long at = now_ms();
+    probe->send(stop);
+    usleep(1000 * 1000);
+    probe->send(SIGCONT);
+    stopped += now_ms() - at;
+  }
+  EXPECT_EQ(probe->wait(hang_limit_ms), events[2].status);
+  const long long ran_ms = now_ms() - began - stopped;
+  // A slice of the watchdog's sleep, a tenth of a second, may pass before a
+  // stop is taken.
+  EXPECT_GE(ran_ms, end_bound_ms - 3 * 150) << "a stop did not stop the program";
+  EXPECT_LT(ran_ms, end_bound_ms + bound_slack_ms);
+  close(err[0]);
+  close(err[1]);
+}
+
+TEST(ConsoleEvents, AFaultSignalSentDuringAnEndingChangesNothing) {
+  // A hang-up at the last prompt, its line held by a full standard error;
+  // then a fault signal sent by another process to the watchdog's thread, to
+  // the event thread, or to the process between a stop and a continue.  The
+  // ending goes on, and the bound ends it with the event's status.
+  struct Case {
+    const char* name;
+    const char* thread;  // null: the process
+    int signal;
+  };
+  const Case cases[] = {
+      {"SIGSEGV to the watchdog", "boxwave watch", SIGSEGV},
+      {"SIGBUS to the event thread", "boxwave events", SIGBUS},
+      {"SIGSEGV to the stopped process", nullptr, SIGSEGV},
+      {"SIGBUS to the stopped process", nullptr, SIGBUS},
+  };
+  struct Run {
+    std::unique_ptr<ChildProcess> probe;
+    int err[2];
+    TempDir dir;
+  };
+  std::vector<std::unique_ptr<Run>> runs;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    auto run = std::make_unique<Run>();
+    make_full_pipe(run->err);
+    ChildOptions options;
+    options.directory = run->dir.path();
+    options.stderr_fd = run->err[1];
+    run->probe = start(fault_probe, "record-then-prompt", options);
+    ASSERT_TRUE(wait_ready(*run->probe));
+    run->probe->send(SIGHUP);
+    runs.push_back(std::move(run));
+  }
+  usleep(300 * 1000);
+  const long long sent = now_ms();
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const Case& c = cases[i];
+    ChildProcess& probe = *runs[i]->probe;
+    if (c.thread != nullptr) {
+      send_to_thread(probe.pid(), thread_named(probe.pid(), c.thread), c.signal);
+    } else {
+      probe.send(SIGSTOP);
+      probe.send(c.signal);
+      probe.send(SIGCONT);
+    }
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(runs[i]->probe->wait(hang_limit_ms), events[2].status);
+    EXPECT_LT(now_ms() - sent, end_bound_ms + bound_slack_ms);
+    close(runs[i]->err[0]);
+    close(runs[i]->err[1]);
+  }
+}
+
+TEST(ConsoleEvents, TheBoundHoldsUnderAFloodOfAnySignalThatChangesNothing) {
+  // A hang-up at the prompt whose line waits for ever on a full standard
+  // error, in a program started with SIGURG blocked; then SIGURG, which
+  // does nothing by default, as fast as it can be sent.
+  int err[2];
+  make_full_pipe(err);
+  ChildOptions options;
+  options.stderr_fd = err[1];
+  options.blocked_signals = {SIGURG};
+  const auto probe = start(fault_probe, "wait-reading", options);
+  ASSERT_TRUE(wait_ready(*probe));
+  const long long sent = now_ms();
+  probe->send(SIGHUP);
+  siginfo_t info{};
+  while (now_ms() - sent < end_bound_ms + 2 * bound_slack_ms &&
+         !(waitid(P_PID, static_cast<id_t>(probe->pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == probe->pid()))
+    for (int i = 0; i < 100; ++i) kill(probe->pid(), SIGURG);
+  EXPECT_EQ(probe->wait(hang_limit_ms), events[2].status);
+  EXPECT_LT(now_ms() - sent, end_bound_ms + bound_slack_ms);
+  close(err[0]);
+  close(err[1]);
+}
+
+TEST(ConsoleEvents, TheBoundHoldsWhereTheSystemRefusesItsSleeps) {
+  // A sandbox's filter that answers ppoll, or ppoll and clock_nanosleep,
+  // with EINTR.  A hang-up at the prompt: with standard error read, its line
+  // comes; with standard error full, the bound ends the program.
+  for (const char* refused : {"refused-ppoll", "refused-sleeps"}) {
+    for (const bool error_full : {false, true}) {
+      SCOPED_TRACE(std::string(refused) + (error_full ? ", standard error full" : ""));
+      int err[2] = {-1, -1};
+      ChildOptions options = injecting(refused, ".");
+      if (error_full) {
+        make_full_pipe(err);
+        options.stderr_fd = err[1];
+      }
+      const auto probe = start(INJECTED_PROBE_BINARY, "wait-reading", options);
+      ASSERT_TRUE(wait_ready(*probe));
+      const long long sent = now_ms();
+      probe->send(SIGHUP);
+      if (error_full) {
+        EXPECT_EQ(probe->wait(hang_limit_ms), events[2].status);
+        EXPECT_GE(now_ms() - sent, end_bound_ms - 100) << "the bound came early";
+        close(err[0]);
+        close(err[1]);
+      } else {
+        expect_event_report(finish(*probe), events[2]);
+      }
+      EXPECT_LT(now_ms() - sent, end_bound_ms + bound_slack_ms);
+    }
+  }
 }
 
 TEST(ConsoleEvents, OtherSignalsKeepTheirDefaultAction) {

@@ -1,5 +1,5 @@
-// Linked into a probe with --wrap=pwrite,open,close,sigwaitinfo,poll,syscall,
-// clock_nanosleep: system calls
+// Linked into a probe with --wrap=pwrite,open,close,sigwaitinfo,sigpending,
+// syscall,clock_nanosleep: system calls
 // that fail or never come back, as on a network or FUSE mount whose server
 // stopped answering, or that come back late, as on a machine with no
 // processor to spare, chosen by PROBE_INJECT in the environment:
@@ -10,8 +10,9 @@
 //   interrupted-open  the first open that creates a file sends the process an
 //                     interrupt while it waits, then fails with EIO
 //   failing-close     every close closes, then reports EIO (a lost write)
-//   held-event        the wait that wakes at a console event (SIGHUP,
-//                     SIGINT, SIGQUIT) comes back 300 ms late, the first time
+//   held-event        the event thread, the first time it finds a console
+//                     event (SIGHUP, SIGINT, SIGQUIT) pending or takes one,
+//                     is held there for 300 ms
 //   held-end-call     the watchdog begins its count, once armed at the claim
 //                     of the end, 1 s late; "held" and a line end go to
 //                     standard output as the hold begins
@@ -20,7 +21,7 @@
 //   refused-sleeps    ppoll and clock_nanosleep both fail so
 // Without it every call goes straight through.
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sched.h>
 #include <signal.h>
@@ -38,7 +39,7 @@ extern "C" ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t of
 extern "C" int __real_open(const char* path, int flags, ...);
 extern "C" int __real_close(int fd);
 extern "C" int __real_sigwaitinfo(const sigset_t* set, siginfo_t* info);
-extern "C" int __real_poll(struct pollfd* fds, nfds_t count, int timeout);
+extern "C" int __real_sigpending(sigset_t* set);
 extern "C" long __real_syscall(long number, long a, long b, long c, long d, long e, long f);
 extern "C" int __real_clock_nanosleep(clockid_t clock, int flags, const timespec* request, timespec* left);
 
@@ -102,10 +103,16 @@ extern "C" int __wrap_close(int fd) {
 
 namespace {
 
-// Holds the calling thread for 300 ms, the first time only.
+// Holds the event thread for 300 ms, the first time only.
 void hold_event_once() {
+  char name[16] = {};
+  prctl(PR_GET_NAME, name);
   static std::atomic<bool> held{false};
-  if (!held.exchange(true)) usleep(300 * 1000);
+  if (std::strcmp(name, "boxwave events") == 0 && !held.exchange(true)) usleep(300 * 1000);
+}
+
+bool holds_event(const sigset_t& set) {
+  return sigismember(&set, SIGHUP) == 1 || sigismember(&set, SIGINT) == 1 || sigismember(&set, SIGQUIT) == 1;
 }
 
 }  // namespace
@@ -116,11 +123,10 @@ extern "C" int __wrap_sigwaitinfo(const sigset_t* set, siginfo_t* info) {
   return signal;
 }
 
-// The one wait without a timeout is the event thread's.
-extern "C" int __wrap_poll(struct pollfd* fds, nfds_t count, int timeout) {
-  const int ready = __real_poll(fds, count, timeout);
-  if (timeout < 0 && ready > 0 && injected("held-event")) hold_event_once();
-  return ready;
+extern "C" int __wrap_sigpending(sigset_t* set) {
+  const int result = __real_sigpending(set);
+  if (result == 0 && holds_event(*set) && injected("held-event")) hold_event_once();
+  return result;
 }
 
 extern "C" long __wrap_syscall(long number, ...) {

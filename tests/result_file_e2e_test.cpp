@@ -187,11 +187,12 @@ TEST(ResultFile, NoHandleLeftForTheProbeIsAnOpenFailureThatKeepsTheRecords) {
   // The programs are built as this test is.
   if (sanitized_build) GTEST_SKIP() << "the sanitizers' checks need descriptors beyond a limit of four";
   TempDir dir;
-  // Standard input, output and error, then the result file: the probe before
-  // the second record finds no descriptor left.
+  // Standard input, output and error, the two descriptors on which the run
+  // time waits (console events, the watchdog's call), then the result file:
+  // the probe before the second record finds no descriptor left.
   Outcome o = run_2d(dir.path(), [] {
     close_range(3, ~0U, 0);
-    rlimit limit{4, 4};
+    rlimit limit{6, 6};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
   });
   EXPECT_EQ(o.result.status, 30);

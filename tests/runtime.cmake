@@ -24,7 +24,7 @@ target_link_options(fault_probe_no_event_thread PRIVATE -Wl,--wrap=pthread_creat
 
 # The probe with system calls that stall or fail on request (PROBE_INJECT),
 # with its event thread and without.
-set(injected_calls -Wl,--wrap=pwrite -Wl,--wrap=open -Wl,--wrap=close -Wl,--wrap=sigwaitinfo -Wl,--wrap=poll
+set(injected_calls -Wl,--wrap=pwrite -Wl,--wrap=open -Wl,--wrap=close -Wl,--wrap=sigwaitinfo -Wl,--wrap=sigpending
   -Wl,--wrap=syscall -Wl,--wrap=clock_nanosleep)
 add_executable(fault_probe_injected fault_probe.cpp injected_faults.cpp)
 target_include_directories(fault_probe_injected PRIVATE ${PROJECT_SOURCE_DIR})

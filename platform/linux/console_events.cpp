@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "platform/linux/event_wait.h"
 #include "platform/linux/masked_thread.h"
 
 // The terminal's interrupt (SIGINT), quit (SIGQUIT, the break event) and hang-up
@@ -41,7 +42,10 @@
 // with `&`.  One merely blocked at start is taken like any other, also one
 // that was raised on the very thread that became the program's (a parent
 // that blocked the signal, raised it and started the program): pending on
-// that thread alone, it is handed over to the event thread.
+// that thread alone, it is handed over to the event thread.  One sent later
+// to the program's thread alone (tgkill) is answered there while it waits
+// for input (wait_until_readable), and one sent to the watchdog's is handed
+// over by the watchdog.
 
 namespace platform {
 namespace {
@@ -60,6 +64,11 @@ ConsoleEventHandler event_handler = nullptr;
 bool held = false;
 // The event signals not ignored at start: those the program takes.
 sigset_t taken;
+// Readable for a thread while an event is pending for it or for the whole
+// process; -1 when none could be made, or the events are taken in signal
+// handlers.
+int event_fd = -1;
+bool event_thread_made = false;
 
 bool ignored_at_start(int signal) {
   struct sigaction now {};
@@ -84,11 +93,10 @@ ConsoleEvent event_of(int signal) {
 // Waits until an event is pending, and leaves it so; false when the system
 // cannot wait so.
 bool wait_for_pending_event(ConsoleEvent& event) {
-  const int fd = signalfd(-1, &taken, SFD_CLOEXEC);
-  if (fd < 0) return false;
+  if (event_fd < 0) return false;
   // A stop and a continue restart the wait.
   for (int refusals = 0; !pending_console_event(event);) {
-    pollfd readable{fd, POLLIN, 0};
+    pollfd readable{event_fd, POLLIN, 0};
     if (poll(&readable, 1, -1) >= 0)
       refusals = 0;
     else if (errno != EINTR || ++refusals == refusals_to_give_up)
@@ -160,10 +168,39 @@ void install_console_event_handler(ConsoleEventHandler handler) {
   event_handler = handler;
   hold_console_events();
   if (!takes_any()) return;
-  if (linux_signals::start_masked_thread(event_stack_size, answer_events, linux_signals::OwnFaults::taken))
+  linux_signals::console_event_fd();
+  event_thread_made = linux_signals::start_masked_thread(event_stack_size, answer_events, linux_signals::OwnFaults::taken);
+  if (event_thread_made)
     hand_over_signals_pending_here();
   else
     handle_events_in_signal_handler();
+}
+
+int linux_signals::console_event_fd() {
+  static bool made = false;
+  if (!made && held && takes_any()) event_fd = signalfd(-1, &taken, SFD_CLOEXEC);
+  made = true;
+  return event_fd;
+}
+
+void linux_signals::wait_until_readable(int fd) {
+  if (event_fd < 0 || !event_thread_made) return;
+  pollfd waits[2] = {{fd, POLLIN, 0}, {event_fd, POLLIN, 0}};
+  for (int refusals = 0; refusals < refusals_to_give_up;) {
+    ConsoleEvent event{};
+    // Ends the run, or waits for the thread that does.
+    if (pending_console_event(event)) {
+      event_handler(event);
+      return;
+    }
+    waits[0].revents = waits[1].revents = 0;
+    if (poll(waits, 2, -1) < 0) {
+      if (errno != EINTR) return;
+      ++refusals;
+    } else if (waits[0].revents != 0) {
+      return;
+    }
+  }
 }
 
 bool pending_console_event(ConsoleEvent& event) {

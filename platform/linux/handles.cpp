@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/event_wait.h"
+
 namespace platform {
 
 Handle standard_handle(StdStream stream) {
@@ -39,6 +41,8 @@ HandleKind handle_kind(Handle handle) {
 }
 
 IoResult read_some(Handle handle, char* buffer, std::size_t size) {
+  // The wait for input answers an event sent to this thread alone.
+  linux_signals::wait_until_readable(static_cast<int>(handle));
   ssize_t n = read(handle, buffer, size);
   if (n < 0) return {0, errno};
   return {static_cast<std::size_t>(n), 0};

@@ -1,7 +1,9 @@
 #include "platform/watchdog.h"
 
 #include <pthread.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -14,15 +16,20 @@
 #include <initializer_list>
 
 #include "platform/alarm.h"
+#include "platform/linux/event_wait.h"
 #include "platform/linux/masked_thread.h"
+#include "platform/linux/own_signals.h"
 #include "platform/process.h"
 #include "platform/waits.h"
 
 // The watchdog is a thread made at start that does nothing else: it never
 // answers an event, writes nothing and takes no lock, so that it is never the
-// thread that is stuck.  It sleeps on a futex word until the arm call
-// changes it; no other process can reach that word, so no signal anyone may
-// send wakes it or breaks its count off.  Its code cannot fault, and it
+// thread that is stuck.  It sleeps until the arm call writes to its eventfd
+// (or, where none could be made, changes a futex word); no other process can
+// reach either, so no signal anyone may send wakes it or breaks its count
+// off.  Meanwhile it also watches for a console event sent to it alone,
+// which would stay pending on it, blocked, unanswered: it sends each such
+// event again to the process, where the event thread answers it.  Its code cannot fault, and it
 // blocks the fault signals too: one sent by another process lands on a
 // thread that can report it.
 //
@@ -73,8 +80,9 @@ constinit std::atomic<bool> started{false};
 // The thread's id once it runs; 0 before.
 constinit std::atomic<std::uint32_t> thread_id{0};
 constinit std::atomic<bool> claimed{false};
-// 0 until armed, then 1; the thread sleeps on it.
+// 0 until armed, then 1; the thread sleeps on it where it has no eventfd.
 constinit std::atomic<std::uint32_t> armed{0};
+int arm_fd = -1;
 std::uint32_t armed_ms = 0;
 std::uint32_t armed_status = 0;
 
@@ -151,12 +159,35 @@ bool sleep_by_clock(std::int64_t due_ns) {
 
 void end_with_armed_status() { exit_process(armed_status); }
 
-void* keep_watch(void*) {
-  prctl(PR_SET_NAME, "boxwave watch");
-  thread_id.store(current_thread_id());
+// Until the arm.  An event sent to the process, not to this thread, makes
+// the signalfd readable too; it is answered elsewhere and claims the end, so
+// the events are no longer watched until then, rather than looked at again
+// and again.
+void wait_for_the_arm() {
+  sigset_t events;
+  sigemptyset(&events);
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT}) sigaddset(&events, signal);
+  const int events_fd = linux_signals::console_event_fd();
+  bool watching = events_fd >= 0;
+  for (int refusals = 0; arm_fd >= 0 && armed.load() == 0 && refusals < refusals_to_give_up;) {
+    pollfd waits[2] = {{arm_fd, POLLIN, 0}, {events_fd, POLLIN, 0}};
+    if (poll(waits, watching ? 2 : 1, -1) < 0) {
+      if (errno != EINTR) break;
+      ++refusals;
+      continue;
+    }
+    refusals = 0;
+    if (waits[1].revents != 0) watching = linux_signals::hand_over_to_process(events);
+  }
   // Returns at the arm, at a stop and a continue, or at the timeout: the word
   // is looked at again.
   while (armed.load() == 0) wait_while_equal(armed, 0, 3'600'000);
+}
+
+void* keep_watch(void*) {
+  prctl(PR_SET_NAME, "boxwave watch");
+  thread_id.store(current_thread_id());
+  wait_for_the_arm();
   std::int64_t left = std::int64_t{armed_ms} * 1'000'000;
   if (sleep_running_time(left) || sleep_by_clock(monotonic_ns() + left)) exit_process(armed_status);
   // Nothing here can sleep: the alarm, taken by the program's thread, ends
@@ -169,6 +200,8 @@ void* keep_watch(void*) {
 
 bool start_watchdog() {
   if (started.load()) return true;
+  arm_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  linux_signals::console_event_fd();
   const bool made =
       linux_signals::start_masked_thread(stack_size, keep_watch, linux_signals::OwnFaults::blocked);
   started.store(made);
@@ -185,6 +218,10 @@ bool arm_watchdog(std::uint32_t ms, std::uint32_t status) {
   armed_status = status;
   armed.store(1);
   wake_waiters(armed);
+  if (arm_fd >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(arm_fd, &one, sizeof one);
+  }
   return true;
 }
 
