@@ -129,11 +129,13 @@ extern "C" int __wrap_sigpending(sigset_t* set) {
   return result;
 }
 
+// The program calls syscall for ppoll (five arguments) and futex (six).
 extern "C" long __wrap_syscall(long number, ...) {
   va_list args;
   va_start(args, number);
-  long a[6];
-  for (long& each : a) each = va_arg(args, long);
+  long a[6] = {};
+  const int count = number == SYS_ppoll ? 5 : 6;
+  for (int i = 0; i < count; ++i) a[i] = va_arg(args, long);
   va_end(args);
   if (number == SYS_ppoll) {
     if (injected("refused-ppoll") || injected("refused-sleeps")) {
