@@ -10,7 +10,9 @@ namespace runtime {
 // does nothing else (on Linux the one made at start to answer the events; on
 // Windows one of the system's), or in a signal handler where that thread
 // could not be made; there it returns when the record write it interrupted
-// is to end the program once its record is whole.
+// is to end the program once its record is whole.  On Linux the program's
+// own thread runs it too, for an event it finds pending while it waits for
+// input or when a failure of its own comes after the event.
 void on_console_event(platform::ConsoleEvent event);
 
 }  // namespace runtime

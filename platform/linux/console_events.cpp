@@ -24,10 +24,10 @@
 // the claim cannot hide the event from a failure of the program's thread
 // that comes later (pending_console_event); that failure then answers the
 // event itself.  Where no signalfd can be made, the thread takes the signal
-// with sigwaitinfo.  The handler thus runs as ordinary code,
-// never in the middle of the program's reads and writes, and the watchdog's
-// thread (watchdog.cpp) stays free to end the process when the ending's time
-// is up, whatever the ending waits for.  Because the signals stay pending
+// with sigwaitinfo.  The handler thus runs as ordinary code, never in the
+// middle of the program's reads and writes, and the watchdog's thread
+// (watchdog.cpp) stays free to end the process when the ending's time is
+// up, whatever the ending waits for.  Because the signals stay pending
 // while blocked, one that comes while the program is still starting or busy,
 // or just before it starts to wait for input, is not lost.
 //
