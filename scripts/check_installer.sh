@@ -35,6 +35,15 @@ if product_registered; then fail "boxwave is registered in the fresh prefix"; fi
 
 "$wine" msiexec /i "$msi" /qn || fail "msiexec /i ended with status $?"
 "$wineserver" -w
+# What the installation left is checked in one session of its own that stays
+# up, as the Windows programs are run in scripts/test_windows.sh: each of the
+# one-shot wine commands below then finds the session booted and its desktop
+# and services in place, never starting a session or ending one while a
+# console starts a program.  (A console that cannot start a program by name,
+# not found or not launched, says "Can't recognize ..." and ends with status
+# 9009, which the shell sees as 49.)  The checks change nothing that needs
+# saving, so the session is killed when they are done.
+"$wineserver" -p
 for f in boxwave_1d.exe boxwave_2d.exe boxwave-view.html LICENSE.txt README.txt; do
   [ -f "$installed/$f" ] || fail "the installer put no $f in Program Files\\boxwave"
 done
@@ -47,7 +56,13 @@ grep -aq 'boxwave-view\.html' "$start_menu_entry" || fail "the Start-menu entry 
   fail "PATH after installing: $(path_entries | tr '\n' ';')"
 product_registered || fail "no uninstall entry"
 echo "ok installer: Program Files\\boxwave, on the PATH, the viewer page in the Start menu"
-scripts/check_programs.sh "" "$wine" cmd /c
+if ! scripts/check_programs.sh "" "$wine" cmd /c; then
+  echo "  a new console's PATH and PATHEXT:" >&2
+  "$wine" cmd /c set PATH </dev/null 2>&1 | tr -d '\r' | sed 's/^/  | /' >&2
+  fail "the installed programs, started by name"
+fi
+"$wineserver" -k
+"$wineserver" -w
 
 # (wine's msiexec leaves the separator before the entry it takes back.)
 "$wine" msiexec /x "$msi" /qn || fail "msiexec /x ended with status $?"
