@@ -239,8 +239,10 @@ def interrupt_then_stop(build, stop, delay_us):
 # end 2.7 s or so after the continue.
 def job_control_stop_while_stuck(build, stop):
     r, w = full_pipe()
+    # A group of its own with its parent in another: the system discards the
+    # stops of job control in an orphaned group.
     p = Probe([f"{build}/bin/fault_probe_injected", "write-records"], env={"PROBE_INJECT": "stuck-write"},
-              stderr_fd=w)
+              stderr_fd=w, preexec=lambda: os.setpgid(0, 0))
     p.wait_output(b"ready\n")
     time.sleep(0.5)
     p.send(signal.SIGHUP)

@@ -784,6 +784,10 @@ TEST(ConsoleEvents, AStopOfJobControlStopsAProgramStuckInAWrite) {
   make_full_pipe(err);
   ChildOptions options = injecting("stuck-write", dir.path());
   options.stderr_fd = err[1];
+  // A group of its own, whose parent, this test, is in another group of the
+  // session: the system discards these stops in a group without such a
+  // parent, wherever the test runs.
+  options.in_child = [] { setpgid(0, 0); };
   const auto probe = start(INJECTED_PROBE_BINARY, "write-records", options);
   ASSERT_TRUE(wait_ready(*probe));
   ASSERT_TRUE(wait_for_file(dir.file("Result.txt"), probe_records(2)));
