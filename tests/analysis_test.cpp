@@ -256,3 +256,19 @@ TEST(ReferenceTables, RecordOutsideTheSegmentIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file computed here is taken as the level computed, with no search; a
+// grid's heading still names the mode its nodes have.
+TEST(AnalysisComputed, TheLevelComputedWithTheModeOfItsNodes) {
+  const Json doc = test_support::parse_json(
+      analysis::analyse_computed(analysis::program_run(analysis::Kind::grid, 22), "22"));
+  EXPECT_EQ(doc["level"]["n"].integer(), 22);
+  EXPECT_EQ(doc["level"]["how"].string, "computed here");
+  EXPECT_EQ(doc["level"]["shape"].integer(), 2);
+  EXPECT_EQ(doc["explained"].integer(), 22);
+  EXPECT_TRUE(doc["given"].is_null());
+}
+
+}  // namespace

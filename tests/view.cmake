@@ -1,6 +1,6 @@
 # The viewer page, where the build makes it (-DBOXWAVE_VIEWER=ON), in a build
-# for this machine, as the tests run the programs: its reading code under node
-# over the table of cases (plot/tests/test_reading.mjs, quick), and the page
+# for this machine, as the tests run the programs: its worker under node over
+# the engine's table of cases (plot/tests/test_worker.mjs, quick), and the page
 # in headless Chromium (plot/tests/test_view.py), whose computed levels are
 # held against the files the programs write.  The screenshot of each
 # case stays in view-screenshots/ of the build directory for a person to look
@@ -48,8 +48,10 @@ foreach(engine chromium firefox webkit)
     ENVIRONMENT "BOXWAVE_ENGINE=${engine};BOXWAVE_TEST_NODE_MODULES=${engine_npm_dir}/node_modules;BOXWAVE_VIEW_PAGE=${BOXWAVE_VIEW_PAGE};BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_1D_BINARY=$<TARGET_FILE:boxwave_1d>;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>")
 endforeach()
 
-add_test(NAME view.Cases
-  COMMAND ${BOXWAVE_NODE} --test ${PROJECT_SOURCE_DIR}/plot/tests/test_reading.mjs)
-set_tests_properties(view.Cases PROPERTIES
+# The page's worker under node with the page's modules: its protocol, and its
+# documents held to the engine's table of cases.
+add_test(NAME view.Worker
+  COMMAND ${BOXWAVE_NODE} --test ${PROJECT_SOURCE_DIR}/plot/tests/test_worker.mjs)
+set_tests_properties(view.Worker PROPERTIES
   TIMEOUT 300
-  ENVIRONMENT "BOXWAVE_PYTHON=${Python3_EXECUTABLE};BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_1D_BINARY=$<TARGET_FILE:boxwave_1d>;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>")
+  ENVIRONMENT "BOXWAVE_WASM_MODULE=${BOXWAVE_WASM_MODULE};BOXWAVE_WASM_PLAIN_MODULE=${BOXWAVE_WASM_PLAIN_MODULE};BOXWAVE_PYTHON=${Python3_EXECUTABLE};BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_1D_BINARY=$<TARGET_FILE:boxwave_1d>;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>")

@@ -260,7 +260,9 @@ std::string refusal_document(std::string_view why) {
   return json.text();
 }
 
-std::string analyse(std::string_view file, std::optional<std::string_view> given_reply) {
+namespace {
+
+std::string document_of(std::string_view file, std::optional<std::string_view> given_reply, bool computed) {
   const ReadOutcome outcome = read_result(file);
   if (!outcome.reading) return refusal_document(outcome.refusal);
   const Reading& reading = *outcome.reading;
@@ -284,7 +286,7 @@ std::string analyse(std::string_view file, std::optional<std::string_view> given
                                       [](const auto& record) { return !std::isfinite(record[2]); });
   json.key("left_out").integer(left_out);
 
-  const LevelFinding finding = find_level(reading, given_reply);
+  const LevelFinding finding = computed ? computed_level(reading, *given_reply) : find_level(reading, given_reply);
   level_member(json, reading, finding);
   const std::optional<std::int32_t> level = finding.explained();
   json.key("summary_level").string(finding.summary());
@@ -300,6 +302,16 @@ std::string analyse(std::string_view file, std::optional<std::string_view> given
       .key("predicted").maybe(study.predicted).key("frozen").boolean(study.frozen).key("zero").boolean(study.zero)
       .end_object();
   return json.end_object().text();
+}
+
+}  // namespace
+
+std::string analyse(std::string_view file, std::optional<std::string_view> given_reply) {
+  return document_of(file, given_reply, false);
+}
+
+std::string analyse_computed(std::string_view file, std::string_view level_reply) {
+  return document_of(file, level_reply, true);
 }
 
 }  // namespace analysis

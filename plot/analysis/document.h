@@ -33,6 +33,11 @@ namespace analysis {
 // `given_reply`: a level as typed, where the user gave one.
 std::string analyse(std::string_view file, std::optional<std::string_view> given_reply);
 
+// The document of a file that the programs' code computed here for the
+// level `level_reply` (the level a reply was read as): that level is taken
+// without a search, as "computed here".
+std::string analyse_computed(std::string_view file, std::string_view level_reply);
+
 // The document of a file that could not be read at all.
 std::string refusal_document(std::string_view why);
 

@@ -90,6 +90,10 @@ Search search_sweep(const Reading& reading) {
   } else if (search.clear_fit) {
     search.found.n = *search.clear_fit;
     search.found.how = "found in the densities";
+  } else if (!runs_available()) {
+    search.found.why = "the densities cannot tell the level: from about level 35 up, rounding to single precision "
+                       "hides the differences between levels, and the runs that would tell it cannot be computed "
+                       "here";
   } else {
     search.found.why = "the densities cannot tell the level: from about level 35 up, rounding to single precision "
                        "hides the differences between levels, and none of the " +
@@ -116,6 +120,11 @@ Search search_grid(const Reading& reading) {
     search.found.how = bytes_of(*level);
   } else if (mode.noise) {
     search.found.why = mode.why;
+  } else if (!runs_available()) {
+    const std::vector<std::int32_t> others = same_nodes(mode.n);
+    search.found.why = "its nodes are those of level " + text(mode.n) + " (and " + text(others[0]) + ", " +
+                       text(others[1]) + ", " + text(others[2]) + ", …), and the runs that would tell which "
+                       "cannot be computed here";
   } else {
     const std::vector<std::int32_t> others = same_nodes(mode.n);
     search.found.why = "its nodes are those of level " + text(mode.n) + " (and " + text(others[0]) + ", " +
@@ -186,6 +195,19 @@ LevelFinding find_level(const Reading& reading, std::optional<std::string_view> 
   const Search search = reading.kind == Kind::sweep ? search_sweep(reading) : search_grid(reading);
   LevelFinding finding{search.found, std::nullopt};
   if (given_reply) finding.given = judge_given(reading, search, *given_reply);
+  return finding;
+}
+
+LevelFinding computed_level(const Reading& reading, std::string_view reply) {
+  LevelFinding finding;
+  if (reading.kind == Kind::grid) finding.found.shape = find_grid_mode(reading).n;
+  const GivenLevel read = read_given_level(reply);
+  if (read.level) {
+    finding.found.n = *read.level;
+    finding.found.how = "computed here";
+  } else {
+    finding.found.why = read.refusal;
+  }
   return finding;
 }
 

@@ -47,6 +47,10 @@ struct LevelFinding {
 
 LevelFinding find_level(const Reading& reading, std::optional<std::string_view> given_reply);
 
+// The level a file was computed for here, as its reply reads (and for a
+// grid, the mode its nodes have).
+LevelFinding computed_level(const Reading& reading, std::string_view reply);
+
 // The next three levels above a 2D mode n = 1..9 whose mode has the same nodes, up to sign.
 std::vector<std::int32_t> same_nodes(int n);
 

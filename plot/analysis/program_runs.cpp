@@ -22,6 +22,8 @@ void append_record(std::initializer_list<textio::ResultValue> values) {
 
 }  // namespace
 
+bool runs_available() { return true; }
+
 std::string program_run(Kind kind, std::int32_t level) {
   std::string text;
   run_text = &text;

@@ -10,6 +10,10 @@
 
 namespace analysis {
 
+// Whether the runs can be made here (not in the plain module of the viewer
+// page, program_runs_absent.cpp).
+bool runs_available();
+
 // The bytes of Result.txt of that level ("" for boxwave_1d's level 0,
 // which the program refuses).  One call at a time.
 std::string program_run(Kind kind, std::int32_t level);

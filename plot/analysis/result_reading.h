@@ -25,8 +25,8 @@ namespace analysis {
 inline constexpr int RUNS_1D = 11;   // end times 0.05 T, 0.15 T, …, 1.05 T
 inline constexpr int NODES_1D = 21;  // nodes 0..20 of the segment, x = k/20
 inline constexpr int NODES_2D = 11;  // nodes 0..10 along x and along y
-// Far more than any result file (231 records of 65 bytes).
-inline constexpr std::size_t READ_LIMIT = 1 << 20;
+// Far more than any result file (231 records of 65 bytes, 15015 bytes).
+inline constexpr std::size_t READ_LIMIT = 65536;
 inline constexpr char TOO_LARGE[] = "not a result file: far larger than any result file";
 
 enum class Kind { sweep, grid };  // boxwave_1d's records, boxwave_2d's

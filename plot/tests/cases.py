@@ -1,7 +1,6 @@
-"""The tables of cases: cases.json here, which the viewer page's reading code
-answers, and the analysis engine's (plot/analysis/cases.json), which
-boxwave-plot is held to.  Makes each case's file and says the exact texts
-they are answered with."""
+"""The analysis engine's table of cases (plot/analysis/cases.json), which
+boxwave-plot and the viewer page are held to: makes each case's file and
+says the exact texts it is answered with."""
 
 import json
 import os
@@ -19,12 +18,8 @@ FULL = {"1D sweep": 231, "2D grid": 121}
 ENGINE_CASES = HERE.parent / "analysis" / "cases.json"
 
 
-def table(path=HERE / "cases.json"):
-    return json.loads(Path(path).read_text())["cases"]
-
-
 def engine_table():
-    return table(ENGINE_CASES)
+    return json.loads(ENGINE_CASES.read_text())["cases"]
 
 
 def engine_level_text(case):
@@ -107,35 +102,3 @@ def summary(case):
     if case["records"] < full:
         return f"{case['kind']}, {case['records']} of {full} records: the run was cut short"
     return f"{case['kind']}, {case['records']} records"
-
-
-def level_text(case):
-    """What a file's level is said to be; None where the table says nothing of it."""
-    if "level" not in case:
-        return None
-    if case["level"] is None:
-        return f"no level found: {case['no_level']}"
-    return f"level {case['level']}, found in the records"
-
-
-def answers(directory):
-    """Each case's file written in directory, with the texts it must be answered with:
-    {name, path, error} or {name, path, summary, level, notes}."""
-    made = []
-    for index, case in enumerate(table()):
-        path = Path(directory) / f"case{index:02d}.txt"
-        path.write_bytes(content(case["file"], Path(directory)))
-        answer = {"name": case["name"], "path": str(path)}
-        if "error" in case:
-            answer["error"] = case["error"]
-        else:
-            answer.update(summary=summary(case), level=level_text(case), notes=case.get("notes", []))
-        made.append(answer)
-    return made
-
-
-if __name__ == "__main__":
-    # For the page's reading code under node: python3 cases.py DIRECTORY
-    # writes the files there and prints their answers as JSON.
-    import sys
-    print(json.dumps(answers(sys.argv[1])))

@@ -76,7 +76,7 @@ test("opened from disk with a clean console, it draws chosen files", async () =>
                                   path.join(GOLDEN, "boxwave_2d.level1.Result.txt")]);
   const panels = await panelsDone(2);
   assert.deepEqual(panels.map((p) => p.texts.kind), [["1D sweep, 231 records"], ["2D grid, 121 records"]]);
-  assert.deepEqual(panels[1].texts.level, ["level 1, found in the records"]);
+  assert.deepEqual(panels[1].texts.level, ["level 1, its bytes are those of a run of level 1"]);
   const drawn = await browser.run(`return [...document.querySelectorAll("#results .chart canvas")]
     .filter((c) => c.width > 100).length;`);
   assert.ok(drawn >= 2, `${ENGINE}: ${drawn} charts drawn`);

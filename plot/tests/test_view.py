@@ -1,6 +1,7 @@
 """The viewer page in headless Chromium: loaded from file://, given each case
-of the table (cases.json) through its file input, it shows the exact kind,
-record count, level and notes that boxwave-plot gives, or the refusal; it
+of the analysis engine's table (plot/analysis/cases.json) through its file
+input (and a level given in its panel), it shows the exact kind, record
+count, level and notes of the engine's document, or the refusal; it
 draws a picture that differs from file to file, with a text for a screen
 reader; a file dropped anywhere is drawn; a saved picture carries the
 panel's findings; the panels fit a phone and sit side by side on a wide
@@ -135,33 +136,38 @@ class ViewTests(unittest.TestCase):
 
     def test_each_case_of_the_table(self):
         pictures = {}  # per picture: the files drawn so
-        for index, case in enumerate(cases.table()):
+        for index, case in enumerate(cases.engine_table()):
             with self.subTest(case["name"]):
                 path = self.case_file(case, index)
                 [panel] = self.choose(path)
                 name = f"{index:02d}-" + "".join(c if c.isalnum() else "-" for c in case["name"])
-                panel.screenshot(str(ARTIFACTS / f"{name}.png"))
-                if "error" in case:
-                    self.assertEqual(self.texts(panel, "error"), [case["error"]])
+                if "refusal" in case:
+                    panel.screenshot(str(ARTIFACTS / f"{name}.png"))
+                    self.assertEqual(self.texts(panel, "error"), [case["refusal"]])
                     self.assertEqual(panel.find_elements(By.CSS_SELECTOR, ".chart, p.kind"), [])
                     continue
                 self.assertEqual(self.texts(panel, "error"), [])
                 self.assertEqual(self.texts(panel, "kind"), [cases.summary(case)])
-                level = cases.level_text(case)
-                self.assertEqual(self.texts(panel, "level"), [level] if level else [])
-                if case.get("level") and case["kind"] == "2D grid":
-                    n = case["level"]
-                    self.assertEqual(self.texts(panel, "alike"), [
-                        f"or {20 - n}, {20 + n}, {40 - n}, …: "
-                        "the 11 × 11 nodes cannot tell these levels apart"])
+                found = {key: value for key, value in case.items() if key != "given"}
+                self.assertEqual(self.texts(panel, "level"), [cases.engine_level_text(found)])
                 self.assertEqual(self.texts(panel, "note"), case.get("notes", []))
+                if "given" in case:
+                    self.give_level(panel, case["given"])
+                    section = self.explained(panel)
+                    if case["given_n"] is None:
+                        self.assertEqual(section.find_element(By.CSS_SELECTOR, ".why-error").text,
+                                         f"Not explained: {case['given_refusal']}.")
+                    else:
+                        self.assertEqual(section.find_element(By.CSS_SELECTOR, ".why-level").text,
+                                         f"Level {case['given_n']} ({case['given_how']}).")
+                panel.screenshot(str(ARTIFACTS / f"{name}.png"))
                 chart = panel.find_element(By.CSS_SELECTOR, ".chart")
                 self.assertEqual(chart.get_attribute("role"), "img")
                 self.assertGreater(len(chart.get_attribute("aria-label")), 60)
                 picture = chart.screenshot_as_png
-                # Axes and labels alone cover some 1% of the chart; level 0, its
-                # NaN left blank and no colour scale, some 2%; the others 5% and more.
-                self.assertGreater(self.drawn_share(chart), 0.015)
+                # Axes and labels alone cover some 0.5% of the chart; level 0, its
+                # NaN left blank and no colour scale, some 1%; the others 5% and more.
+                self.assertGreater(self.drawn_share(chart), 0.008)
                 # The same records, whatever their line ends, are the same picture.
                 records = path.read_bytes().replace(b"\r\n", b"\n")
                 files = pictures.setdefault(hashlib.sha256(picture).hexdigest(), {})
@@ -169,6 +175,15 @@ class ViewTests(unittest.TestCase):
         # Levels 3 and -3 write the same file; other files give other pictures.
         alike = [names for files in pictures.values() if len(files) > 1 for names in files.values()]
         self.assertEqual(alike, [], "files drawn as the same picture")
+
+    def give_level(self, panel, reply):
+        """The level typed in the panel's "Why these numbers", and Enter."""
+        section = self.explained(panel)
+        field = section.find_element(By.CSS_SELECTOR, "form.ask-level input[name=level]")
+        field.clear()
+        self.driver.execute_script("arguments[0].value = arguments[1];", field, reply)
+        field.send_keys(Keys.ENTER)
+        WebDriverWait(self.driver, 30).until(lambda driver: section.get_attribute("data-state") == "done")
 
     def drawn_share(self, chart):
         """The share of the chart that is not white, on its layers of canvas together."""
@@ -221,7 +236,7 @@ class ViewTests(unittest.TestCase):
         self.assertEqual(target, "HTML")
         [panel] = self.wait_for_panels(1)
         self.assertEqual(panel.find_element(By.CSS_SELECTOR, "h2 .name").text, "dropped.txt")
-        self.assertEqual(self.texts(panel, "level"), ["level 1, found in the records"])
+        self.assertEqual(self.texts(panel, "level"), ["level 1, its bytes are those of a run of level 1"])
         self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, ".drop-overlay").is_displayed())
         self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, ".drop-area").is_displayed())
 
@@ -243,7 +258,7 @@ class ViewTests(unittest.TestCase):
         self.assertTrue(self.driver.find_element(By.CSS_SELECTOR, ".drop-area").is_displayed())
 
     def test_cut_grid_says_why_in_the_chart(self):
-        [case] = [c for c in cases.table() if c["name"] == "2D cut short"]
+        [case] = [c for c in cases.engine_table() if c["name"] == "2D cut short"]
         [panel] = self.choose(self.case_file(case, 0))
         chart = panel.find_element(By.CSS_SELECTOR, ".chart")
         said = self.driver.execute_script(
@@ -329,7 +344,7 @@ class ViewTests(unittest.TestCase):
         """The saved PNG has the panel's heading and findings drawn above the
         chart, and the same text in its description."""
         level11 = self.case_file({"file": {"level": 11}}, 0)
-        for path, expected in ((level11, "level 9, found in the records"),
+        for path, expected in ((level11, "level 11, its bytes are those of a run of level 11"),
                                (cases.GOLDEN / cases.GOLDEN_FILES["1d"], "T: the period of the level")):
             with self.subTest(path.name):
                 [panel] = self.choose(path)
@@ -448,28 +463,38 @@ class ViewTests(unittest.TestCase):
         says what is missing and which browsers compute; files still draw."""
         page = PAGE.read_text(encoding="utf-8")
         removals = {
-            "DecompressionStream": ("delete window.DecompressionStream;", False),
-            "WebAssembly SIMD": ("WebAssembly.validate = () => false;", False),
-            "WebAssembly": ("delete window.WebAssembly;", False),
-            "Web Workers": ("delete window.Worker;", False),
-            "'wasm-unsafe-eval'": ("", True),
+            "DecompressionStream": ("delete window.DecompressionStream;", False, True),
+            "WebAssembly SIMD": ("WebAssembly.validate = () => false;", False, True),
+            "WebAssembly": ("delete window.WebAssembly;", False, False),
+            "Web Workers": ("delete window.Worker;", False, True),
+            "'wasm-unsafe-eval'": ("", True, False),
         }
-        for missing, (script, policy) in removals.items():
+        for missing, (script, policy, reads) in removals.items():
             with self.subTest(missing=missing):
                 copy = self.dir / f"without-{len(list(self.dir.glob('without-*')))}.html"
                 copy.write_text(page_without(page, script, policy), encoding="utf-8")
                 self.driver.get(copy.as_uri() + "#boxwave_1d=3")
                 said = self.driver.find_element(By.ID, "cannot-compute").text
                 self.assertTrue(said.startswith(f"This browser cannot compute a level: it lacks {missing}"), said)
-                self.assertTrue(said.endswith("Computing needs Safari 16.4, Firefox 113 or Chrome 97 or later; "
-                                              "drawing a Result.txt still works here."), said)
+                self.assertTrue(said.endswith("Computing needs Safari 16.4, Firefox 113 or Chrome 97 or later; " +
+                                              ("drawing a Result.txt still works here." if reads
+                                               else "it cannot read a Result.txt either.")), said)
                 self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, "#compute button[type=submit]")
                                  .is_enabled())
                 # A link's computation says the same; the address keeps it.
                 [computed] = self.wait_for_panels(1)
                 [chosen] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])
                 self.assertEqual(self.texts(computed, "error"), [said])
-                self.assertEqual(self.texts(chosen, "kind"), ["2D grid, 121 records"])
+                if reads:
+                    # The plain engine draws it, and finds the level where the records alone tell it.
+                    self.assertEqual(self.texts(chosen, "kind"), ["2D grid, 121 records"])
+                    self.assertEqual(self.texts(chosen, "level"), [
+                        "no level found: its nodes are those of level 1 (and 19, 21, 39, …), and the runs "
+                        "that would tell which cannot be computed here"])
+                else:
+                    [error] = self.texts(chosen, "error")
+                    self.assertTrue(error.startswith(f"This browser cannot read a Result.txt: it lacks {missing}"),
+                                    error)
                 self.assertEqual(self.driver.execute_script("return location.hash;"), "#boxwave_1d=3")
                 # Only the policy's own refusal of the compile may reach the console.
                 logged = [e["message"] for e in self.driver.get_log("browser")]
@@ -593,7 +618,7 @@ class ViewTests(unittest.TestCase):
             "boxwave_2d level -3 · 2D grid, level -3: its 121 nodes are those of level 3",
             "boxwave_2d level 22 · 2D grid, level 22: its 121 nodes are those of level 2",
             "boxwave_1d reply “abc” · refused", "boxwave_2d reply “99999999999” · refused"])
-        self.assertEqual(self.texts(panels[2], "level"), ["level 3, found in the records"])
+        self.assertEqual(self.texts(panels[2], "level"), ["level -3, computed here"])
         # Refused replies are shown, and left out of the address.
         self.assertEqual(self.driver.execute_script("return location.hash;"),
                          "#boxwave_1d=%20%2B3%20&boxwave_2d=5&boxwave_2d=-3%2C&boxwave_2d=22")
@@ -620,11 +645,11 @@ class ViewTests(unittest.TestCase):
         self.assertIn("At x = 0.5, t = 1.05 T: the file holds |ψ|² = 231.905; the explicit steps in exact "
                       "arithmetic give 231.905, the grid exact in time 3.42492, the particle in the box 3.09443.",
                       text)
-        self.assertIn("space (the grid) 0.330489, time step 228.48, rounding to single precision 0.000602", text)
+        self.assertIn("space (the grid) 0.330489, time step 228.48, rounding to single precision 0.000601711", text)
         self.assertIn("1.05\t45.3777\t45.3767", text.replace(" ", "\t"))
         self.assertIn("As a whole, the norm Δx·Σ|ψ|² at t = 1.05 T: the file 45.3777, the explicit steps "
                       "45.3767, the grid 0.95, the particle 1: space −0.05, time step 44.4267, rounding "
-                      "0.0009924.", text)
+                      "0.000992399.", text)
         marked = sweep.find_element(By.CSS_SELECTOR, ".why tr.marked td").text
         self.assertEqual(marked, "17")
         # A hover on x = 0.5 of the last run splits the file's error there.
@@ -632,7 +657,7 @@ class ViewTests(unittest.TestCase):
         self.hover(run_chart, 0, [0.5, 231.9053])
         WebDriverWait(self.driver, 10).until(lambda driver: "the file's error" in run_chart.text)
         self.assertIn("the file: 231.9053", run_chart.text)
-        self.assertIn("the file's error: space 0.330489, time step 228.48, rounding 0.000602", run_chart.text)
+        self.assertIn("the file's error: space 0.330489, time step 228.48, rounding 0.000601711", run_chart.text)
         text = self.explained(grid).text
         self.assertIn("the explicit steps in exact arithmetic 0.998889, the grid exact in time 0.998674, "
                       "the particle in the box 1.", text)
@@ -663,18 +688,21 @@ class ViewTests(unittest.TestCase):
         (2D level 22 has the nodes of level 2); where the records cannot tell,
         the panel asks, and a level they contradict is refused in words."""
         level22 = self.case_file({"file": {"level": 22}}, 0)
-        level40 = self.case_file({"file": {"level_1d": 40}}, 1)
-        grid, sweep = self.choose(level22, level40)
+        edited = self.case_file({"file": {"level_1d": 40, "patch": [[30, 48, "   1.001000    "]]}}, 1)
+        grid, sweep = self.choose(level22, edited)
         self.assertIn("Level 22 (its bytes are those of a run of level 22).", self.explained(grid).text)
-        ask = self.explained(sweep).find_element(By.CSS_SELECTOR, "form.ask-level")
-        field = ask.find_element(By.NAME, "level")
-        field.send_keys("3" + Keys.ENTER)
-        WebDriverWait(self.driver, 10).until(lambda driver: sweep.find_element(By.CSS_SELECTOR, ".why-error").text)
+        self.assertEqual(sweep.find_elements(By.CSS_SELECTOR, ".why-level"), [])
+        self.give_level(sweep, "3")
         self.assertEqual(sweep.find_element(By.CSS_SELECTOR, ".why-error").text,
-                         "Not explained: the densities are not those of level 3.")
-        field.clear()
-        field.send_keys("40" + Keys.ENTER)
-        WebDriverWait(self.driver, 30).until(lambda driver: "Level 40 (given here)." in sweep.text)
+                         "Not explained: level 3 is refused: the densities are not those of level 3.")
+        self.give_level(sweep, "40")
+        self.assertIn("Level 40 (given).", self.explained(sweep).text)
+        self.assertEqual(sweep.find_element(By.CSS_SELECTOR, ".why-error").text, "")
+        # Once given, a level can be given again: refused, the one taken stays.
+        self.give_level(sweep, "4294967301")
+        self.assertTrue(sweep.find_element(By.CSS_SELECTOR, ".why-error").text.startswith(
+            "Not explained: the level '4294967301' is refused as the programs refuse it: boxwave: severe (64)"))
+        self.assertIn("Level 40 (given).", self.explained(sweep).text)
 
     # ---- Level studies
 

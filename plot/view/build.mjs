@@ -4,7 +4,7 @@
 // base64) inlined, and a content security policy that lets in exactly those
 // inline scripts and that style, by their SHA-256 hashes.
 //
-//   node build.mjs NODE_MODULES VERSION MODULE OUTPUT
+//   node build.mjs NODE_MODULES VERSION MODULE PLAIN_MODULE OUTPUT
 import {createHash} from "node:crypto";
 import {readFileSync, writeFileSync, renameSync} from "node:fs";
 import {gzipSync} from "node:zlib";
@@ -13,9 +13,9 @@ import {fileURLToPath} from "node:url";
 import {joinScripts, readText as read} from "./join.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [modules, version, wasm, output] = process.argv.slice(2);
+const [modules, version, wasm, plainWasm, output] = process.argv.slice(2);
 if (!output) {
-  console.error("usage: node build.mjs NODE_MODULES VERSION MODULE OUTPUT");
+  console.error("usage: node build.mjs NODE_MODULES VERSION MODULE PLAIN_MODULE OUTPUT");
   process.exit(2);
 }
 // Read with line ends as the HTML parser leaves them in the page (some
@@ -50,6 +50,9 @@ const worker = read(here, "compute_worker.js");
 // take the page to within some 0.1 MB of its limit.  The worker unpacks it
 // with the browser's DecompressionStream.
 const module = gzipSync(readFileSync(wasm), {level: 9}).toString("base64");
+// The plain module (the engine alone, for a browser that cannot run the
+// programs' code) stays as it is: such a browser may lack DecompressionStream.
+const plainModule = readFileSync(plainWasm).toString("base64");
 for (const [name, text] of [["library", library], ["code", code], ["worker", worker]]) {
   if (/<\/script|<!--/i.test(text)) fail(`the ${name} holds </script or <!-- and would end its script element`);
 }
@@ -64,7 +67,7 @@ const policy = ["default-src 'none'", `script-src ${hash(library)} ${hash(code)}
   .join("; ");
 
 const fields = {POLICY: policy, STYLE: style, VERSION: version, ECHARTS_VERSION: echartsVersion,
-                LIBRARY: library, CODE: code, WORKER: worker, MODULE: module};
+                LIBRARY: library, CODE: code, WORKER: worker, MODULE: module, PLAIN_MODULE: plainModule};
 const page = read(here, "page.html").replace(/@([A-Z_]+)@/g, (whole, name) => {
   if (!(name in fields)) fail(`page.html names an unknown field ${whole}`);
   return fields[name];

@@ -22,10 +22,11 @@ function showComputation(program, reply, asked = false) {
   const busy = element("p", "computing", "computing…");
   panel.append(busy);
   showBusy(+1);
-  const drawing = computeLevel(program, reply).then(({bytes, level}) => {
+  const drawing = computeLevel(program, reply).then(async ({bytes, level}) => {
     panel.rename(`${program} level ${level}`);
+    const doc = await computeLevel.analyse(bytes, String(level), true);
     busy.remove();
-    draw(panel, parseResult(bytes), bytes, {program, level});
+    draw(panel, doc, bytes, {program, level});
   });
   settle(panel, drawing.finally(() => busy.remove())).finally(() => showBusy(-1));
   if (asked) showAsked(panel);

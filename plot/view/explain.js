@@ -11,58 +11,29 @@
 // cannot tell it, the panel asks for it.
 "use strict";
 
-const TABLE = {records: 1, norms: 2, grid: 3, modes: 4, curve: 5, ratios: 6};
-// 2D levels whose nodes have the shape of level n, up to this, are tried.
-const MOST_LEVEL_TRIED = 200;
 const SHOWN_DIGITS = 6;
 
-const parseCsv = (text) => {
-  const [header, ...rows] = text.trimEnd().split("\n").map((line) => line.split(","));
-  return rows.map((row) => Object.fromEntries(header.map((name, k) => [name, row[k] === "" ? null : Number(row[k])])));
-};
 const shown = (value) => (value === null || value === undefined ? "—"
   : printed(Number(value.toPrecision(SHOWN_DIGITS)).toString()));
 
-// The 2D levels up to MOST_LEVEL_TRIED whose nodes have the shape of level n.
-function sameShape(n) {
-  const levels = [];
-  for (let m = 1; m <= MOST_LEVEL_TRIED; m++) if (m % 20 === n || m % 20 === 20 - n) levels.push(m);
-  return levels;
-}
+// The columns of a table of the document ({name: [values]}) as rows of objects.
+const rowsOf = (columns) => {
+  const names = Object.keys(columns).filter((name) => Array.isArray(columns[name]));
+  return (names.length ? columns[names[0]] : []).map((_, r) =>
+    Object.fromEntries(names.map((name) => [name, columns[name][r]])));
+};
 
-// {n, how} of a panel's result, or null where the records cannot tell it.
-async function levelOf(program, result, bytes, computed) {
-  if (computed) return {n: computed.level, how: "computed here"};
-  if (program === "boxwave_1d") {
-    const found = findSweepLevel(result);
-    if (found.n === null) return null;
-    const {level} = await computeLevel.levelOf(program, bytes, [found.n]);
-    return {n: found.n, how: level ? `its bytes are those of a run of level ${level}` : "found in the densities"};
-  }
-  const found = findLevel(result.rePsi);
-  if (found.n === null) return null;
-  const {level} = await computeLevel.levelOf(program, bytes, sameShape(found.n));
-  return level ? {n: level, how: `its bytes are those of a run of level ${level}`} : null;
-}
+// A value of the saved table with 9 significant digits, as boxwave-plot writes it.
+const csvValue = (value) => (value === null ? "" : Number.isFinite(value) ? String(Number(value.toPrecision(9)))
+  : Number.isNaN(value) ? "nan" : value > 0 ? "inf" : "-inf");
 
-// Where a level typed for the panel contradicts the records: the reason in
-// words, or "" where it fits them.
-function contradiction(program, result, level) {
-  if (!Number.isInteger(level) || level === 0) return "a level is a whole number other than 0";
-  if (program === "boxwave_1d") {
-    const found = findSweepLevel(result);
-    if (found.n !== null && Math.abs(level) !== found.n) return `the records are those of level ${found.n}, not ${level}`;
-    if (found.n === null && sweepDistance(result, Math.abs(level)) > SWEEP_FIT) {
-      return `the densities are not those of level ${level}`;
-    }
-    return "";
-  }
-  const found = findLevel(result.rePsi);
-  const m = Math.abs(level) % 20;
-  if (found.n !== null && m !== found.n && m !== 20 - found.n) {
-    return `the nodes are those of level ${found.n}, not of ${level}`;
-  }
-  return "";
+function recordsCsv(doc) {
+  const names = doc.program === "boxwave_1d" ? ["t_over_T", "x"] : ["i", "j"];
+  const columns = [...names, "file", "euler", "grid", "continuum"];
+  const records = doc.references.records;
+  const lines = [columns.join(",")];
+  records.file.forEach((_, r) => lines.push(columns.map((name) => csvValue(records[name][r])).join(",")));
+  return `${lines.join("\n")}\n`;
 }
 
 // A chart of the section at a fixed height; make(ink) gives its option, and
@@ -103,73 +74,84 @@ function tableElement(head, rows, marked = -1) {
   return table;
 }
 
-async function explainSweep(section, bytes, level) {
-  const records = parseCsv((await computeLevel.table(TABLE.records, "boxwave_1d", bytes, level)).text);
-  const norms = parseCsv((await computeLevel.table(TABLE.norms, "boxwave_1d", bytes, level)).text);
-  const last = records.filter((r) => r.t_over_T === records[records.length - 1].t_over_T);
+const tText = (t) => (Number.isFinite(t) ? t.toFixed(2) : String(t));
+
+function explainSweep(section, doc) {
+  const references = doc.references;
+  const records = rowsOf(references.records);
+  const norms = references.norms;
+  // The runs by their place in the file (a t/T may be NaN, which equals none).
+  const runRecords = (k) => records.slice(k * 21, k * 21 + 21);
+  const runCount = Math.ceil(records.length / 21);
+  const last = runCount ? runRecords(runCount - 1) : [];
   const middle = last.find((r) => r.x === 0.5);
   if (middle) {
-    const t = `t = ${middle.t_over_T.toFixed(2)} T`;
+    const t = `t = ${tText(middle.t_over_T)} T`;
     section.append(element("p", "why-split", `At x = 0.5, ${t}: the file holds |ψ|² = ${shown(middle.file)}; ` +
       `the explicit steps in exact arithmetic give ${shown(middle.euler)}, the grid exact in time ` +
       `${shown(middle.grid)}, the particle in the box ${shown(middle.continuum)}.`));
     section.append(element("p", "why-split", "So the error of the file splits into: space (the grid) " +
-      `${shown(middle.continuum === null ? null : middle.grid - middle.continuum)}, time step ` +
-      `${shown(middle.euler - middle.grid)}, rounding to single precision ${shown(middle.file - middle.euler)}.`));
+      `${shown(middle.space)}, time step ${shown(middle.time_step)}, rounding to single precision ` +
+      `${shown(middle.rounding)}.`));
   }
   // Each run beside its references: the last one first, another chosen.
-  const runs = [...new Set(records.map((r) => r.t_over_T))];
-  const rowsOf = (t) => records.filter((r) => r.t_over_T === t);
+  const runs = Array.from({length: runCount}, (_, k) => k);
   if (runs.length) {
     const choose = element("label", "why-run", "Run: ");
     const select = element("select");
-    runs.forEach((t, k) => select.append(Object.assign(element("option", "", `t = ${t.toFixed(2)} T`),
-                                                       {value: String(k)})));
+    runs.forEach((k) => select.append(Object.assign(element("option", "", `t = ${tText(runRecords(k)[0].t_over_T)} T`),
+                                                    {value: String(k)})));
     select.value = String(runs.length - 1);
     choose.append(select);
     section.append(choose);
-    const chart = referenceChart(section, (ink) => runReferenceOption(rowsOf(runs[runs.length - 1]), ink),
+    const chart = referenceChart(section, (ink) => runReferenceOption(runRecords(runs.length - 1), ink),
       "The densities of a run beside the explicit steps in exact arithmetic, the grid exact in time " +
       "and the particle in the box; a hover on a node splits the file's error by cause.");
     select.addEventListener("change", () =>
-      chart.update((ink) => runReferenceOption(rowsOf(runs[Number(select.value)]), ink)));
+      chart.update((ink) => runReferenceOption(runRecords(Number(select.value)), ink)));
   }
   const whole = norms[norms.length - 1];
   if (whole) {
-    section.append(element("p", "why-split", `As a whole, the norm Δx·Σ|ψ|² at t = ${whole.t_over_T.toFixed(2)} T: ` +
+    section.append(element("p", "why-split", `As a whole, the norm Δx·Σ|ψ|² at t = ${tText(whole.t_over_T)} T: ` +
       `the file ${shown(whole.file_norm)}, the explicit steps ${shown(whole.euler_norm)}, the grid ` +
       `${shown(whole.grid_norm)}, the particle ${shown(whole.continuum_norm)}: space ` +
-      `${shown(whole.grid_norm - whole.continuum_norm)}, time step ${shown(whole.euler_norm - whole.grid_norm)}, ` +
-      `rounding ${shown(whole.file_norm - whole.euler_norm)}.`));
+      `${shown(whole.grid_norm === null ? null : whole.grid_norm - whole.continuum_norm)}, time step ` +
+      `${shown(whole.euler_norm === null ? null : whole.euler_norm - whole.grid_norm)}, ` +
+      `rounding ${shown(whole.euler_norm === null ? null : whole.file_norm - whole.euler_norm)}.`));
   }
   section.append(element("p", "why-about", "Norm Δx·Σ|ψ|² of each run: the explicit step grows every mode " +
                                        "a little each step, and the file follows the exact steps."));
-  const curve = parseCsv((await computeLevel.table(TABLE.curve, "boxwave_1d", new Uint8Array(), level)).text);
+  const curve = rowsOf(references.curve);
   referenceChart(section, (ink) => normCurveOption(curve, norms, ink),
                  "The norm of the explicit steps in exact arithmetic over t/T, with the file's runs on it.");
   section.append(tableElement(["t/T", "file", "explicit steps"],
-    norms.map((r) => [r.t_over_T.toFixed(2), shown(r.file_norm), shown(r.euler_norm)])));
-  if (!last.length) return records;
+    norms.map((r) => [tText(r.t_over_T), shown(r.file_norm), shown(r.euler_norm)])));
+  if (!last.length) return;
   // The modes of the run chosen above (the last at first).
   const modesPlace = element("div", "why-modes");
   section.append(modesPlace);
-  const showModes = async (t) => {
-    const modes = parseCsv((await computeLevel.table(TABLE.modes, "boxwave_1d", new Uint8Array(), level, t)).text);
+  const showModes = (k) => {
+    const t = runRecords(k)[0].t_over_T;
+    const modes = "k" in references.modes[k] ? rowsOf(references.modes[k]) : [];
+    if (!modes.length) {
+      modesPlace.replaceChildren(element("p", "why-about", `The run to t = ${tText(t)} T is none the sweep ` +
+                                                           "writes: it has no modes to show."));
+      return;
+    }
     const largest = modes.reduce((best, mode, k) => (mode.product > modes[best].product ? k : best), 0);
     modesPlace.replaceChildren(
-      element("p", "why-about", `The modes of the start at t = ${t.toFixed(2)} T: c_k, its growth ` +
+      element("p", "why-about", `The modes of the start at t = ${tText(t)} T: c_k, its growth ` +
         `|G_k|^(M−1) over the run's steps, and their product (mode ${modes[largest].k} has the largest share).`),
       tableElement(["k", "c_k", "growth", "c_k × growth"],
         modes.map((m) => [String(m.k), shown(m.coefficient), shown(m.growth), shown(m.product)]), largest));
   };
-  await showModes(last[0].t_over_T);
+  showModes(runCount - 1);
   section.querySelector(".why-run select")?.addEventListener("change", (event) =>
-    showModes(runs[Number(event.target.value)]).catch(() => {}));
-  return records;
+    showModes(Number(event.target.value)));
 }
 
-async function explainGrid(section, bytes, level) {
-  const [grid] = parseCsv((await computeLevel.table(TABLE.grid, "boxwave_2d", bytes, level)).text);
+function explainGrid(section, doc) {
+  const grid = doc.references.grid;
   const fileRatio = grid.file_ratio_low === null ? "—"
     : `${shown(grid.file_ratio_low)} … ${shown(grid.file_ratio_high)}`;
   section.append(element("p", "why-split", `Re ψ/ψ₀ over the inner nodes: the file ${fileRatio}; the explicit ` +
@@ -181,7 +163,7 @@ async function explainGrid(section, bytes, level) {
     (grid.file_ratio_low === null ? "—"
       : `${shown(grid.file_ratio_low - grid.euler_ratio)} to ${shown(grid.file_ratio_high - grid.euler_ratio)}`) +
     "."));
-  const ratios = parseCsv((await computeLevel.table(TABLE.ratios, "boxwave_2d", bytes, level)).text);
+  const ratios = rowsOf(doc.references.ratios);
   if (ratios.length) {
     referenceChart(section, (ink) => ratioOption(ratios, grid, ink),
                    "Re ψ/ψ₀ of the file at each inner node beside the three references; a hover on a node " +
@@ -189,24 +171,35 @@ async function explainGrid(section, bytes, level) {
   }
 }
 
-async function fillExplanation(section, panel, program, bytes, level) {
-  section.querySelectorAll(":scope > :not(summary)").forEach((old) => old.remove());
-  section.append(element("p", "why-level", `Level ${level.n} (${level.how}).`));
-  const explained = program === "boxwave_1d" ? explainSweep : explainGrid;
-  await explained(section, bytes, level.n);
-  const csv = (await computeLevel.table(TABLE.records, program, bytes, level.n)).text;
+// The section filled from a document with a level explained; how: the
+// words of how that level was come by.
+function fillExplanation(section, panel, doc) {
+  section.querySelectorAll(":scope > :not(summary):not(form):not(.why-error)").forEach((old) => old.remove());
+  const how = doc.given?.how ?? doc.level.how;
+  const place = section.querySelector("form.ask-level");
+  const add = (...nodes) => (place ? place.before(...nodes) : section.append(...nodes));
+  add(element("p", "why-level", `Level ${doc.explained} (${how}).`));
+  const part = element("div", "why-numbers");
+  add(part);
+  (doc.program === "boxwave_1d" ? explainSweep : explainGrid)(part, doc);
+  const csv = recordsCsv(doc);
   const save = element("button", "save-csv", "Save numbers as CSV");
   save.type = "button";
   save.title = "One row a record: the file's value beside the three references";
   save.addEventListener("click", () => saveBytes(new TextEncoder().encode(csv), "text/csv",
     `${panel.dataset.name.replace(/\.txt$/, "")} numbers.csv`));
-  section.append(save);
+  part.append(save);
 }
 
-function askLevel(section, panel, program, result, bytes) {
+// Where the records cannot tell the level, the panel asks for it: the
+// engine reads it as the programs read a level and refuses, in words, one
+// that they refuse or the records contradict; another may be typed at once,
+// and so may another after one is taken.
+function askLevel(section, panel, doc, bytes) {
   const form = element("form", "ask-level");
   const said = element("p", "why-error");
-  form.append(element("span", "", "The records cannot tell the level: "));
+  form.append(element("span", "", doc.explained === null ? "The records cannot tell the level: "
+                                                         : "Another level: "));
   const label = element("label", "", "level ");
   const input = element("input");
   input.name = "level";
@@ -218,30 +211,27 @@ function askLevel(section, panel, program, result, bytes) {
   form.append(label, go);
   form.addEventListener("submit", (event) => {
     event.preventDefault();
-    const level = Number(input.value.trim());
-    const why = contradiction(program, result, level);
-    said.textContent = why ? `Not explained: ${why}.` : "";
-    if (!why) fillExplanation(section, panel, program, bytes, {n: level, how: "given here"}).catch(() => {});
+    section.dataset.state = "";
+    computeLevel.analyse(bytes, input.value)
+      .then((given) => {
+        const refusal = given.given?.refusal;
+        said.textContent = refusal ? `Not explained: ${refusal}.` : "";
+        if (!refusal) fillExplanation(section, panel, given);
+      })
+      .catch((error) => { said.textContent = `Not explained: ${error.message}.`; })
+      .finally(() => { section.dataset.state = "done"; });
   });
   section.append(form, said);
 }
 
-// The section of a drawn panel; its data-state turns "done" once filled or
-// asking for the level.
-function explainPanel(panel, result, bytes, computed) {
-  const program = result.rePsi ? "boxwave_2d" : "boxwave_1d";
+// The section of a drawn panel, from the engine's document; its data-state
+// turns "done" once filled or asking for the level.
+function explainPanel(panel, doc, bytes) {
   const section = element("details", "why");
   section.open = true;
   section.append(element("summary", "", "Why these numbers"));
   panel.append(section);
-  if (computeLevel.unavailable) {
-    section.append(element("p", "why-about", computeLevel.unavailable));
-    section.dataset.state = "done";
-    return;
-  }
-  levelOf(program, result, bytes, computed)
-    .then((level) => (level ? fillExplanation(section, panel, program, bytes, level)
-                            : askLevel(section, panel, program, result, bytes)))
-    .catch((error) => section.append(element("p", "why-error", `cannot explain it: ${error.message}`)))
-    .finally(() => { section.dataset.state = "done"; });
+  askLevel(section, panel, doc, bytes);
+  if (doc.explained !== null) fillExplanation(section, panel, doc);
+  section.dataset.state = "done";
 }

@@ -4,6 +4,8 @@
 // one above the other on a narrow screen.
 "use strict";
 
+const NODES_1D = 21;     // nodes 0..20 of the segment
+const NODES_2D = 11;     // nodes 0..10 along x and along y
 const CENTRE_NODE = 10;  // x = 0.5 in the 1D sweep
 const FIRST_END = 0.05;  // t/T of the first and last runs of a sweep
 const LAST_END = 1.05;
@@ -227,20 +229,28 @@ function heatMap(index, values, name, colours, box, ink, limits) {
   };
 }
 
-// Why no reference is drawn, in the place of the second map.
-function noReferenceText(level, reading) {
-  if (level.why === "not every node is in the file") {
-    const first = `(${Math.floor(reading.records / NODES_2D)}, ${reading.records % NODES_2D})`;
+// Words in lines of at most `width` characters.
+function brokenLines(text, width) {
+  const lines = [];
+  for (const word of text.split(" ")) {
+    const last = lines.length - 1;
+    if (last >= 0 && lines[last].length + 1 + word.length <= width) lines[last] += ` ${word}`;
+    else lines.push(word);
+  }
+  return lines.join("\n");
+}
+
+// Why no reference is drawn, in the place of the second map: the engine's
+// reason, or the nodes missing from a run cut short.
+function noReferenceText(level) {
+  if (level.cutShort) {
+    const first = `(${Math.floor(level.records / NODES_2D)}, ${level.records % NODES_2D})`;
     return `No reference drawn:\nnot every node is in the file:\n` +
-           `the ${reading.full - reading.records} nodes from ${first} to (10, 10)\n` +
-           `are missing (${reading.records} of ${reading.full} records:\n` +
+           `the ${level.full - level.records} nodes from ${first} to (10, 10)\n` +
+           `are missing (${level.records} of ${level.full} records:\n` +
            "the run was cut short), so no level is sought.";
   }
-  if (level.why === "no single mode makes up Re ψ") {
-    return "No reference drawn:\nno single mode sin(nπx)·sin(nπy),\nn = 1, …, 9, makes up Re ψ.";
-  }
-  return "No reference drawn:\nno mode sin(nπx)·sin(nπy), n = 1, …, 9,\nfits the records.\n\n" +
-         "Levels 0, 10, 20, … leave only NaN\nor rounding noise on these nodes.";
+  return `No reference drawn:\n${brokenLines(level.why, 44)}`;
 }
 
 // {option, height, text}: the grid and the level it is compared with, at
@@ -271,15 +281,15 @@ function gridOption(grid, level, width, ink) {
   let text = `Colour map of Re ψ after one period at the 11 × 11 nodes` +
              (range === null ? ", with no finite values. " : `, from ${heldText(range[0])} to ${heldText(range[1])}. `);
   if (level.n === null) {
-    const why = noReferenceText(level, grid.reading);
+    const why = noReferenceText(level);
     graphic.push({type: "text", left: narrow ? 16 : second.left - 30, top: second.top + 20, style: {
       text: why, fontSize: 13, lineHeight: 18, fill: ink.text}});
     text += why.replace(/\n+/g, " ");
   } else {
-    const reference = mode(level.n);
+    // Blank where the start is 0 but for the rounding of its sines.
     const relative = cells.map(([i, j, value]) => {
-      const ref = reference[i][j];
-      const r = value === null || ref === 0 ? null : (value - ref) / ref;
+      const ref = level.reference[i][j];
+      const r = value === null || ref === null || Math.abs(ref) < 1e-3 ? null : (value - ref) / ref;
       return [i, j, r !== null && Number.isFinite(r) ? r : null];
     });
     const present = relative.map((cell) => cell[2]).filter((v) => v !== null);
@@ -289,11 +299,11 @@ function gridOption(grid, level, width, ink) {
       : "no finite values";
     parts.push(heatMap(1, relative, "Re ψ / ref − 1", VIRIDIS, second, ink,
                        finiteRange(relative.map((cell) => cell[2]))));
-    titles.push({text: `relative difference from${broken ? "\n" : " "}ref = ${shapeText(level.n)}`,
+    titles.push({text: `relative difference from${broken ? "\n" : " "}ref = ${shapeText(Math.abs(level.n))}`,
                  subtext: `${meanText}\n(blank where ref = 0)`, left: second.left + size / 2,
                  top: second.top - above + 10, textAlign: "center", itemGap: 4, textStyle: titleStyle,
                  subtextStyle: {color: ink.muted, fontSize: 12, lineHeight: 15}});
-    text += `Colour map of its relative difference from ref = ${shapeText(level.n)}: ${meanText}.`;
+    text += `Colour map of its relative difference from ref = ${shapeText(Math.abs(level.n))}: ${meanText}.`;
   }
   parts.forEach((part) => titles.push(part.note));
   const pick = (key) => parts.map((part) => part[key]);

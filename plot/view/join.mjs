@@ -1,12 +1,11 @@
 // The page's own scripts as one text, each headed by its name, in the order
-// they run: the pure reading and level code first, the page and its
-// computing last.
+// they run: the figures first, the page and its engine last.
 import {readFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const PAGE_SCRIPTS = ["result_file.js", "level.js", "sweep_level.js", "figures.js", "reference_figures.js", "page.js",
+export const PAGE_SCRIPTS = ["figures.js", "reference_figures.js", "page.js",
                              "compute_client.js", "explain.js", "study.js", "compute_form.js"];
 
 // Line ends as the HTML parser leaves them in the page.

@@ -48,57 +48,62 @@ function element(tag, className, text) {
   return made;
 }
 
-function leftOutNote(values) {
-  const count = values.filter((v) => v !== null && !Number.isFinite(v)).length;
-  return count ? `${count} values are NaN or infinite and are left out` : "";
+// The engine's document of a file as the figures draw it: a sweep {times,
+// x, density} or a grid {rePsi}, and the level explained with the reference
+// it is compared with (a grid's start, the particle in the box after one
+// period), or why there is none.
+function drawnResult(doc) {
+  if (doc.program === "boxwave_1d") {
+    return {times: doc.values.t_over_T, x: doc.values.x, density: doc.values.density};
+  }
+  return {rePsi: doc.values.re_psi};
 }
 
-// The level a 2D grid computed here was asked for, beside the level its
-// nodes show: one text for the heading.
-function computedGridText(asked, level) {
-  if (level.n === null || level.n === asked) return `2D grid, level ${asked}`;
-  return `2D grid, level ${asked}: its 121 nodes are those of level ${level.n}`;
+function drawnLevel(doc) {
+  if (doc.explained === null) return {n: null, why: doc.level.why, cutShort: doc.cut_short, records: doc.records,
+                                      full: doc.full};
+  const reference = Array.from({length: NODES_2D}, () => new Array(NODES_2D).fill(null));
+  doc.references.records.continuum.forEach((value, r) => { reference[Math.floor(r / NODES_2D)][r % NODES_2D] = value; });
+  return {n: doc.explained, reference};
 }
 
 // What a file was found to be: {what} for the heading, {lines} of
 // [class, text] for the panel and the saved picture, and the figure for a
-// width.  computed: {program, level} of a level computed here.
-function findings(result, computed) {
-  const lines = [["kind", summary(result.reading)]];
+// width, all from the engine's document.  computed: {program, level} of a
+// level computed here.
+function findings(doc, computed) {
+  const lines = [["kind", doc.summary]];
+  const result = drawnResult(doc);
+  const n = doc.explained;
   let what;
   let figure;
-  let values;
-  if (result.rePsi) {
-    const level = findLevel(result.rePsi);
-    lines.push(["level", levelSummary(level)]);
-    if (level.n !== null) lines.push(["alike", alikeText(level)]);
-    if (computed) what = computedGridText(computed.level, level);
-    else what = level.n === null ? "2D grid, no level found" : `2D grid, level ${level.n}`;
+  // A sweep computed here names its level in the heading alone.
+  if (!computed || doc.program === "boxwave_2d") lines.push(["level", doc.summary_level]);
+  if (doc.program === "boxwave_2d") {
+    what = n === null ? "2D grid, no level found" : `2D grid, level ${n}`;
+    if (computed && doc.level.shape !== null && n !== doc.level.shape) {
+      what += `: its 121 nodes are those of level ${doc.level.shape}`;
+    }
+    const level = drawnLevel(doc);
     figure = (width, ink) => gridOption(result, level, width, ink);
-    values = result.rePsi.flat();
   } else {
-    // A level computed here is known; a file's is sought in its densities.
-    const level = computed ? {n: computed.level} : findSweepLevel(result);
-    if (!computed) lines.push(["level", levelSummary(level)]);
     lines.push(["about", "runs from the uniform start ψ = 1 to t = 0.05 T, 0.15 T, …, 1.05 T; " +
                          "T: the period of the level"]);
-    what = level.n === null ? `1D sweep, ${endTimesText(result.times)}`
-                            : `1D sweep, level ${level.n}, ${endTimesText(result.times)}`;
+    what = n === null ? `1D sweep, ${endTimesText(result.times)}`
+                      : `1D sweep, level ${n}, ${endTimesText(result.times)}`;
     figure = (width, ink) => sweepOption(result, width, ink);
-    values = result.density.flat();
   }
-  if (result.reading.records < result.reading.full) what += ", cut short";
-  result.reading.notes.forEach((note) => lines.push(["note", note]));
-  const leftOut = leftOutNote(values);
-  if (leftOut) lines.push(["left-out", leftOut]);
+  if (doc.cut_short) what += ", cut short";
+  doc.notes.forEach((note) => lines.push(["note", note]));
+  if (doc.left_out) lines.push(["left-out", `${doc.left_out} values are NaN or infinite and are left out`]);
   return {what, lines, figure};
 }
 
 // The figure for a width, with the cut-short line in the picture itself.
-function figureAt(found, reading, width, ink) {
+function figureAt(found, doc, width, ink) {
   const drawn = found.figure(width, ink);
-  if (reading.records < reading.full) {
-    drawn.option.title.push({text: summary(reading), right: 4, bottom: 0,
+  if (doc.cut_short) {
+    drawn.option.title.push({text: doc.summary, right: 4, bottom: 0,
                              textStyle: {fontSize: 11, fontWeight: "normal", color: ink.alert}});
   }
   return drawn;
@@ -317,20 +322,21 @@ function addPanel(name) {
 // computed: {program, level} of a level computed here, whose panel offers to
 // save the very bytes drawn, as the program's Result.txt under a name that
 // tells program and level.
-function draw(panel, result, bytes, computed) {
-  const found = findings(result, computed);
+function draw(panel, doc, bytes, computed) {
+  if (doc.refusal !== null) throw failure("ResultRefused", doc.refusal);
+  const found = findings(doc, computed);
   panel.what(found.what);
   found.lines.forEach(([className, text]) => panel.append(element("p", className, text)));
   panel.caption = () => [["heading", `${panel.dataset.name}: ${found.what}`], ...found.lines];
   const canvas = element("div", "chart");
   canvas.setAttribute("role", "img");
   panel.append(canvas);
-  liveChart(canvas, (width, ink) => figureAt(found, result.reading, width, ink));
+  liveChart(canvas, (width, ink) => figureAt(found, doc, width, ink));
   const save = element("button", "save", "Save as PNG");
   save.type = "button";
   save.addEventListener("click", () => {
     const width = canvas.drawnWidth() || 800;
-    savePicture(panel, figureAt(found, result.reading, width, INK.light), width);
+    savePicture(panel, figureAt(found, doc, width, INK.light), width);
   });
   panel.append(save);
   if (computed) {
@@ -341,7 +347,7 @@ function draw(panel, result, bytes, computed) {
     saveFile.addEventListener("click", () => saveBytes(bytes, "text/plain", saveAs));
     panel.append(saveFile);
   }
-  explainPanel(panel, result, bytes, computed);
+  explainPanel(panel, doc, bytes);
 }
 
 // What a student can make of a program's refusal of a reply, by the number
@@ -359,7 +365,7 @@ const REFUSAL_ADVICE = {
 // plain sentence of what was wrong), or a browser that cannot compute.
 function refuse(panel, error) {
   const refused = error.name === "ReplyRefused";
-  const plain = refused || error.name === "CannotCompute" || error instanceof ResultFileError;
+  const plain = refused || ["CannotCompute", "CannotRead", "ResultRefused"].includes(error.name);
   panel.what(refused ? "refused" : error.name === "CannotCompute" ? "not computed" : "not drawn");
   panel.append(element("p", "error", plain ? error.message : `cannot draw it: ${error.message || error}`));
   const advice = refused && REFUSAL_ADVICE[error.message.match(/\((\d+)\)/)?.[1]];
@@ -380,16 +386,15 @@ function settle(panel, drawing) {
 // "done" once it is drawn or refused.
 function showResult(name, bytes) {
   const panel = addPanel(name);
-  settle(panel, Promise.resolve(bytes).then((data) => draw(panel, parseResult(data), data)));
+  settle(panel, Promise.resolve(bytes).then(async (data) => draw(panel, await computeLevel.analyse(data), data)));
   return panel;
 }
 
 function showFiles(files) {
   for (const file of files) {
-    // A file far too large is refused before it is read.
-    showResult(file.name, file.size > READ_LIMIT
-      ? Promise.reject(new ResultFileError(TOO_LARGE))
-      : file.arrayBuffer().then((buffer) => new Uint8Array(buffer)));
+    // Only so much of a file as the engine reads: it says a larger one is
+    // far too large.
+    showResult(file.name, file.slice(0, READ_LIMIT + 1).arrayBuffer().then((buffer) => new Uint8Array(buffer)));
   }
 }
 

@@ -37,13 +37,7 @@
 //       Re ψ/ψ₀ by node.
 //       Status 0 leaves the text in the buffer; −1 where the file is not the
 //       records of that program, the level is 0 or the table is unknown.
-//   boxwave_analyse(file_length: i32, reply_length: i32) -> i32
-//       the analysis engine's JSON document of the Result.txt in the first
-//       file_length bytes of the buffer (plot/analysis/document.h), with the
-//       level typed by the user in the reply_length bytes after it
-//       (reply_length −1: none given).  Returns the document's length, or
-//       −1 where the lengths do not fit the buffer; the document lies at
-//   boxwave_document() -> i32       its address, until the next call.
+//   and the analysis engine's (analysis_exports.cpp).
 //
 // A WASI reactor: _initialize() runs once before the first call.  One call
 // at a time; the computation runs on the caller's thread.
@@ -51,13 +45,9 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
-#include <string>
-#include <string_view>
 
 #include "boxwave_1d/level_records.h"
 #include "boxwave_2d/level_records.h"
-#include "plot/analysis/document.h"
 #include "plot/references/reference_table.h"
 #include "runtime/report.h"
 #include "runtime/report_line.h"
@@ -184,24 +174,5 @@ __attribute__((export_name("boxwave_reference_table"))) std::int32_t boxwave_ref
   output_length = length;
   return 0;
 }
-
-namespace {
-std::string document;
-}  // namespace
-
-__attribute__((export_name("boxwave_analyse"))) std::int32_t boxwave_analyse(std::int32_t file_length,
-                                                                             std::int32_t reply_length) {
-  if (file_length < 0 || reply_length < -1 ||
-      static_cast<std::size_t>(file_length) + static_cast<std::size_t>(reply_length < 0 ? 0 : reply_length) >
-          buffer_size)
-    return -1;
-  const std::string_view file(buffer, static_cast<std::size_t>(file_length));
-  std::optional<std::string_view> reply;
-  if (reply_length >= 0) reply = std::string_view(buffer + file_length, static_cast<std::size_t>(reply_length));
-  document = analysis::analyse(file, reply);
-  return static_cast<std::int32_t>(document.size());
-}
-
-__attribute__((export_name("boxwave_document"))) const char* boxwave_document() { return document.data(); }
 
 }  // extern "C"

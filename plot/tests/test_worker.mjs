@@ -1,0 +1,109 @@
+// The page's worker under node, with the module the page carries: its
+// protocol of named actions, which refuses any other name, and its engine's
+// documents, held to the engine's table of cases (plot/analysis/cases.json)
+// as boxwave-plot is.  cases.py makes the files.
+//
+//   node --test test_worker.mjs   (BOXWAVE_WASM_MODULE, BOXWAVE_WASM_PLAIN_MODULE, BOXWAVE_PYTHON,
+//                                  BOXWAVE_1D_BINARY, BOXWAVE_2D_BINARY, BOXWAVE_GOLDEN_DIR)
+import assert from "node:assert/strict";
+import {spawnSync} from "node:child_process";
+import {mkdtempSync, readFileSync, rmSync} from "node:fs";
+import {tmpdir} from "node:os";
+import {dirname, join} from "node:path";
+import {test} from "node:test";
+import {fileURLToPath} from "node:url";
+import {gzipSync} from "node:zlib";
+import vm from "node:vm";
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+// The worker's script in a context of its own, as a worker runs it: its
+// answers come back through postMessage.
+function startWorker() {
+  const answers = new Map();
+  const context = vm.createContext({
+    atob, TextEncoder, TextDecoder, Response, DecompressionStream, WebAssembly, MessageChannel, JSON,
+    postMessage: (message) => {
+      if (!("progress" in message)) answers.get(message.id)(message);
+    },
+  });
+  vm.runInContext(readFileSync(join(here, "..", "view", "compute_worker.js"), "utf8"), context);
+  let lastId = 0;
+  return (request) => new Promise((resolve) => {
+    const id = ++lastId;
+    answers.set(id, resolve);
+    context.onmessage({data: {id, ...request}});
+  });
+}
+
+async function loaded(plain) {
+  const ask = startWorker();
+  const file = readFileSync(plain ? process.env.BOXWAVE_WASM_PLAIN_MODULE : process.env.BOXWAVE_WASM_MODULE);
+  const module = (plain ? file : gzipSync(file)).toString("base64");
+  const answer = await ask({action: "load", module, packed: !plain});
+  assert.equal(answer.ok, true, answer.message);
+  return ask;
+}
+
+test("actions of other names are refused in words", async () => {
+  const ask = await loaded(false);
+  for (const action of ["__proto__", "toString", "constructor", "hasOwnProperty", undefined, "table"]) {
+    const answer = await ask({action});
+    assert.equal(answer.ok, false, String(action));
+    assert.equal(answer.errorClass, "UnknownAction");
+    assert.equal(answer.message, `no action ${JSON.stringify(String(action))}`);
+  }
+});
+
+function caseFiles(directory) {
+  const python = process.env.BOXWAVE_PYTHON || "python3";
+  const made = spawnSync(python, ["-B", "-c", `
+import json, sys
+sys.path.insert(0, ${JSON.stringify(here)})
+import cases
+from pathlib import Path
+out = []
+for index, case in enumerate(cases.engine_table()):
+    path = cases.write(case, Path(sys.argv[1]), f"case{index:02d}.txt")
+    out.append({**case, "path": str(path)})
+print(json.dumps(out))`, directory], {encoding: "utf8"});
+  assert.equal(made.status, 0, made.stderr);
+  return JSON.parse(made.stdout);
+}
+
+test("each case of the engine's table, as the engine answers it", async (t) => {
+  const directory = mkdtempSync(join(tmpdir(), "boxwave-worker-"));
+  t.after(() => rmSync(directory, {recursive: true, force: true}));
+  const ask = await loaded(false);
+  for (const row of caseFiles(directory)) {
+    await t.test(row.name, async () => {
+      const answer = await ask({action: "analyse", bytes: new Uint8Array(readFileSync(row.path)),
+                                reply: row.given ?? null});
+      assert.equal(answer.ok, true, answer.message);
+      const doc = JSON.parse(answer.document);
+      if ("refusal" in row) {
+        assert.equal(doc.refusal, row.refusal);
+        return;
+      }
+      assert.equal(doc.refusal, null);
+      assert.deepEqual([doc.kind, doc.records, doc.notes], [row.kind, row.records, row.notes ?? []]);
+      assert.equal(doc.level.n, row.level);
+      assert.equal(row.level === null ? doc.level.why : doc.level.how, row.level === null ? row.why : row.how);
+      if ("given" in row) {
+        assert.equal(doc.given.n, row.given_n);
+        assert.equal(row.given_n === null ? doc.given.refusal : doc.given.how,
+                     row.given_n === null ? row.given_refusal : row.given_how);
+      }
+    });
+  }
+});
+
+test("the plain module reads and draws without the programs' runs", async () => {
+  const ask = await loaded(true);
+  const golden = new Uint8Array(readFileSync(join(process.env.BOXWAVE_GOLDEN_DIR, "boxwave_1d.level1.Result.txt")));
+  const doc = JSON.parse((await ask({action: "analyse", bytes: golden, reply: null})).document);
+  assert.equal(doc.level.how, "found in the densities");
+  assert.equal(doc.references.records.file.length, 231);
+  const computed = await ask({action: "compute", program: 1, reply: "1"});
+  assert.deepEqual([computed.ok, computed.errorClass], [false, "ModuleError"]);
+});
