@@ -893,8 +893,8 @@ TEST(ConsoleEvents, TheBoundHoldsUnderAFloodOfAnySignalThatChangesNothing) {
 }
 
 TEST(ConsoleEvents, TheBoundHoldsWhereTheSystemRefusesItsSleeps) {
-  // A sandbox's filter that answers ppoll, or ppoll and clock_nanosleep,
-  // with EINTR.  A hang-up at the prompt: with standard error read, its line
+  // A sandbox's filter that answers ppoll with EINTR, or refuses ppoll and
+  // answers clock_nanosleep with EINTR.  A hang-up at the prompt: with standard error read, its line
   // comes; with standard error full, the bound ends the program.
   for (const char* refused : {"refused-ppoll", "refused-sleeps"}) {
     for (const bool error_full : {false, true}) {

@@ -18,7 +18,8 @@
 //                     standard output as the hold begins
 //   refused-ppoll     ppoll fails at once with EINTR, as under a sandbox's
 //                     filter that answers so
-//   refused-sleeps    ppoll and clock_nanosleep both fail so
+//   refused-sleeps    ppoll fails at once with ENOSYS, and clock_nanosleep
+//                     with EINTR
 // Without it every call goes straight through.
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -139,7 +140,7 @@ extern "C" long __wrap_syscall(long number, ...) {
   va_end(args);
   if (number == SYS_ppoll) {
     if (injected("refused-ppoll") || injected("refused-sleeps")) {
-      errno = EINTR;
+      errno = injected("refused-ppoll") ? EINTR : ENOSYS;
       return -1;
     }
     static std::atomic<bool> held{false};
