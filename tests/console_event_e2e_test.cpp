@@ -711,34 +711,51 @@ TEST(ConsoleEvents, AnEndingNeverEmptiesTheResultFileItClosed) {
 }
 
 TEST(ConsoleEvents, AClosedTerminalIsTheCloseEvent) {
-  // boxwave_2d waits at its prompt on a pseudo-terminal whose other side is
-  // then closed, as when its window is closed or the link to it is lost.
-  // The read fails before any hang-up signal comes, or none comes at all
-  // where the terminal is not the program's own: either way the close event.
-  for (const bool controlling : {false, true}) {
-    SCOPED_TRACE(controlling ? "its controlling terminal" : "not its controlling terminal");
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // boxwave_2d on a pseudo-terminal whose other side is closed, as when its
+  // window is closed or the link to it is lost: while it waits at its
+  // prompt, where the read fails before any hang-up signal comes, or none
+  // comes at all where the terminal is not the program's own; or before it
+  // starts, where the prompt's write fails.  Each way, the close event.
+  struct Case {
+    const char* name;
+    bool controlling;
+    bool closed_before_start;
+  };
+  const Case cases[] = {
+      {"at the prompt, not its controlling terminal", false, false},
+      {"at the prompt, its controlling terminal", true, false},
+      {"before the prompt", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(terminal, 0);
+    if (c.closed_before_start) {
+      close(master);
+      master = -1;
+    }
     TempDir dir;
     ChildOptions options;
     options.directory = dir.path();
     options.stdin_fd = terminal;
     options.stdout_fd = terminal;
-    if (controlling)
+    if (c.controlling)
       options.in_child = [] {
         setsid();
         ioctl(STDIN_FILENO, TIOCSCTTY, 0);
       };
     const auto program = start(boxwave_2d, nullptr, options);
     close(terminal);
-    std::string shown;
-    ASSERT_TRUE(ChildProcess::read_until(master, shown, "?", hang_limit_ms)) << shown;
-    usleep(100 * 1000);  // the read has begun
-    close(master);
+    if (master >= 0) {
+      std::string shown;
+      ASSERT_TRUE(ChildProcess::read_until(master, shown, "?", hang_limit_ms)) << shown;
+      usleep(100 * 1000);  // the read has begun
+      close(master);
+    }
     expect_event_report(finish(*program), events[2]);
   }
 }
@@ -775,7 +792,7 @@ TEST(ConsoleEvents, AnEventSentToOneThreadAloneIsAnswered) {
 TEST(ConsoleEvents, AStopOfJobControlStopsAProgramStuckInAWrite) {
   // A hang-up while the third record write waits where only the end of the
   // process breaks it off, standard error full: only the bound ends the
-  // process.  Meanwhile it is stopped for a second by each stop of job
+  // process.  Meanwhile it is stopped for half a second by each stop of job
   // control in turn (Ctrl+Z; a read and a write of the terminal from the
   // background), which the stuck thread cannot act on: the program's other
   // threads take them, and the time stopped does not count.
@@ -799,7 +816,7 @@ TEST(ConsoleEvents, AStopOfJobControlStopsAProgramStuckInAWrite) {
     usleep(300 * 1000);
     const long long at = now_ms();
     probe->send(stop);
-    usleep(1000 * 1000);
+    usleep(500 * 1000);
     probe->send(SIGCONT);
     stopped += now_ms() - at;
   }
@@ -894,31 +911,44 @@ TEST(ConsoleEvents, TheBoundHoldsUnderAFloodOfAnySignalThatChangesNothing) {
 
 TEST(ConsoleEvents, TheBoundHoldsWhereTheSystemRefusesItsSleeps) {
   // A sandbox's filter that answers ppoll with EINTR, or refuses ppoll and
-  // answers clock_nanosleep with EINTR.  A hang-up at the prompt: with standard error read, its line
-  // comes; with standard error full, the bound ends the program.
+  // answers clock_nanosleep with EINTR.  A hang-up at the prompt: with
+  // standard error read, its line comes; with standard error full, the bound
+  // ends the program.  The programs run side by side.
+  struct Run {
+    std::string name;
+    bool error_full;
+    int err[2] = {-1, -1};
+    std::unique_ptr<ChildProcess> probe;
+  };
+  std::vector<std::unique_ptr<Run>> runs;
   for (const char* refused : {"refused-ppoll", "refused-sleeps"}) {
     for (const bool error_full : {false, true}) {
-      SCOPED_TRACE(std::string(refused) + (error_full ? ", standard error full" : ""));
-      int err[2] = {-1, -1};
+      auto run = std::make_unique<Run>();
+      run->name = std::string(refused) + (error_full ? ", standard error full" : "");
+      run->error_full = error_full;
       ChildOptions options = injecting(refused, ".");
       if (error_full) {
-        make_full_pipe(err);
-        options.stderr_fd = err[1];
+        make_full_pipe(run->err);
+        options.stderr_fd = run->err[1];
       }
-      const auto probe = start(INJECTED_PROBE_BINARY, "wait-reading", options);
-      ASSERT_TRUE(wait_ready(*probe));
-      const long long sent = now_ms();
-      probe->send(SIGHUP);
-      if (error_full) {
-        EXPECT_EQ(probe->wait(hang_limit_ms), events[2].status);
-        EXPECT_GE(now_ms() - sent, end_bound_ms - 100) << "the bound came early";
-        close(err[0]);
-        close(err[1]);
-      } else {
-        expect_event_report(finish(*probe), events[2]);
-      }
-      EXPECT_LT(now_ms() - sent, end_bound_ms + bound_slack_ms);
+      run->probe = start(INJECTED_PROBE_BINARY, "wait-reading", options);
+      ASSERT_TRUE(wait_ready(*run->probe));
+      runs.push_back(std::move(run));
     }
+  }
+  const long long sent = now_ms();
+  for (const auto& run : runs) run->probe->send(SIGHUP);
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run->name);
+    if (run->error_full) {
+      EXPECT_EQ(run->probe->wait(hang_limit_ms), events[2].status);
+      EXPECT_GE(now_ms() - sent, end_bound_ms - 100) << "the bound came early";
+      close(run->err[0]);
+      close(run->err[1]);
+    } else {
+      expect_event_report(finish(*run->probe), events[2]);
+    }
+    EXPECT_LT(now_ms() - sent, end_bound_ms + bound_slack_ms);
   }
 }
 
