@@ -48,8 +48,12 @@ foreach(engine chromium firefox webkit)
     ENVIRONMENT "BOXWAVE_ENGINE=${engine};BOXWAVE_TEST_NODE_MODULES=${engine_npm_dir}/node_modules;BOXWAVE_VIEW_PAGE=${BOXWAVE_VIEW_PAGE};BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_1D_BINARY=$<TARGET_FILE:boxwave_1d>;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>")
 endforeach()
 
-# The page's worker under node with the page's modules: its protocol, and its
-# documents held to the engine's table of cases.
+# The page's model under node (the address, the range of a study), and its
+# worker with the page's modules: its protocol, and its documents held to the
+# engine's table of cases.
+add_test(NAME view.Model
+  COMMAND ${BOXWAVE_NODE} --test ${PROJECT_SOURCE_DIR}/plot/tests/test_model.mjs)
+set_tests_properties(view.Model PROPERTIES TIMEOUT 60)
 add_test(NAME view.Worker
   COMMAND ${BOXWAVE_NODE} --test ${PROJECT_SOURCE_DIR}/plot/tests/test_worker.mjs)
 set_tests_properties(view.Worker PROPERTIES

@@ -605,11 +605,18 @@ class ViewTests(unittest.TestCase):
         self.driver.get("about:blank")
         opened = time.monotonic()
         self.driver.get(PAGE.as_uri() + "#boxwave_1d=%20%2B3%20&boxwave_2d=5&boxwave_3d=1")
-        panels = self.wait_for_panels(2)
+        panels = self.wait_for_panels(3)
         print(f"\nopened with two computations: drawn in {time.monotonic() - opened:.2f} s", file=sys.stderr)
         self.assertEqual([p.find_element(By.CSS_SELECTOR, "h2").text for p in panels],
                          ["boxwave_1d level 3 · 1D sweep, level 3, t = 0.05 T to 1.05 T",
-                          "boxwave_2d level 5 · 2D grid, level 5"])
+                          "boxwave_2d level 5 · 2D grid, level 5",
+                          "address entry “boxwave_3d” · not understood"])
+        # An entry that names nothing the page knows is refused in words and leaves the address.
+        self.assertEqual(self.texts(panels[2], "error"), [
+            "Not shown: the address names “boxwave_3d”, which is none of boxwave_1d, boxwave_2d or "
+            "study_boxwave_1d, study_boxwave_2d."])
+        self.assertEqual(self.driver.execute_script("return location.hash;"), "#boxwave_1d=%20%2B3%20&boxwave_2d=5")
+        panels[2].find_element(By.CSS_SELECTOR, "button.remove").click()
         self.driver.execute_script("location.hash = '#boxwave_1d=%20%2B3%20&boxwave_2d=5&boxwave_2d=-3%2C"
                                    "&boxwave_2d=22&boxwave_1d=abc&boxwave_2d=99999999999';")
         panels = self.wait_for_panels(6)

@@ -1,18 +1,20 @@
 // Makes the viewer page: page.html with the style, the charting library from
-// node_modules (its license notices before it), the page's own code, the
-// code of its computing worker and the WebAssembly module (gzipped, in
-// base64) inlined, and a content security policy that lets in exactly those
+// node_modules (its license notices before it), the page's own code (its ES
+// modules bundled from main.js into one script by esbuild, from
+// node_modules), the code of its computing worker and the WebAssembly
+// modules inlined, and a content security policy that lets in exactly those
 // inline scripts and that style, by their SHA-256 hashes.
 //
 //   node build.mjs NODE_MODULES VERSION MODULE PLAIN_MODULE OUTPUT
 import {createHash} from "node:crypto";
 import {readFileSync, writeFileSync, renameSync} from "node:fs";
 import {gzipSync} from "node:zlib";
-import {dirname} from "node:path";
-import {fileURLToPath} from "node:url";
-import {joinScripts, readText as read} from "./join.mjs";
+import {dirname, join} from "node:path";
+import {fileURLToPath, pathToFileURL} from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
+// Line ends as the HTML parser leaves them in the page.
+const read = (...path) => readFileSync(join(...path), "utf8").replace(/\r\n?/g, "\n");
 const [modules, version, wasm, plainWasm, output] = process.argv.slice(2);
 if (!output) {
   console.error("usage: node build.mjs NODE_MODULES VERSION MODULE PLAIN_MODULE OUTPUT");
@@ -40,7 +42,11 @@ const echartsVersion = JSON.parse(read(modules, "echarts", "package.json")).vers
 const library = `/*! The charting library below, Apache ECharts ${echartsVersion}, ` +
                 `and the notices of its license:\n\n${noticeText}*/\n` +
                 read(modules, "echarts", "dist", "echarts.min.js");
-const code = joinScripts();
+// The page's modules as one script, run as the last element of the body.
+const esbuild = await import(pathToFileURL(join(modules, "esbuild", "lib", "main.js")).href);
+const bundled = await esbuild.build({entryPoints: [join(here, "main.js")], bundle: true, format: "iife",
+                                      write: false, charset: "utf8", legalComments: "none", logLevel: "error"});
+const code = bundled.outputFiles[0].text.replace(/\r\n?/g, "\n");
 const style = read(here, "style.css");
 // The worker's code and the module are data blocks of the page (scripts of
 // type text/plain, never run by the page): the worker is started from the

@@ -20,13 +20,11 @@
 // Each request has its own id and promise; a refusal rejects it with an Error
 // named by the worker's class of error (ReplyRefused: the message is the
 // program's report line), since classes do not cross to the worker and back.
-"use strict";
-
-const PROGRAMS = {boxwave_1d: 1, boxwave_2d: 2};
-const failure = (errorClass, message) => Object.assign(new Error(message), {name: errorClass});
+export const PROGRAMS = {boxwave_1d: 1, boxwave_2d: 2};
+export const failure = (errorClass, message) => Object.assign(new Error(message), {name: errorClass});
 // The most of a file the engine is given: one byte beyond the largest it
 // reads, so that it says a larger one is far too large.
-const READ_LIMIT = 65536;
+export const READ_LIMIT = 65536;
 
 // The smallest module that returns a 128-bit vector: valid only where the
 // engine has WebAssembly SIMD, which the kernels use.
@@ -171,4 +169,4 @@ function startComputing() {
   });
 }
 
-const computeLevel = startComputing();
+export const computeLevel = startComputing();

@@ -1,12 +1,14 @@
-// The form that computes a level, and the page's address, which names the
-// levels computed and shown: #boxwave_2d=5, several joined by &, each reply
-// percent-encoded (#boxwave_1d=%20%2B3%20 is the reply " +3 "), and the
-// level studies (#study_boxwave_2d=1..40, study.js).  Opening
-// such an address, or changing it, computes what it names that is not shown
-// yet; the address then follows the computed panels as they come and go, so
-// that a bookmark or a link shows them again.  A reply that the program
-// refuses is shown once and leaves the address.
-"use strict";
+// The form that computes a level, and the page's address (address.js).
+// Opening an address, or changing it, computes what it names that is not
+// shown yet; the address then follows the computed panels as they come and
+// go, so that a bookmark or a link shows them again.  A reply that the
+// program refuses, and an entry that names nothing the page knows, is shown
+// once and leaves the address.
+import {ADDRESS_PROGRAMS, computationAddress, parseAddress} from "./address.js";
+import {computeLevel} from "./compute_client.js";
+import {followWrapping} from "./form_wrapping.js";
+import {addPanel, draw, element, settle, showAsked} from "./page.js";
+import {showStudy} from "./study.js";
 
 // A panel is named by the reply while it computes, by the level read once
 // it is computed.
@@ -18,7 +20,7 @@ function showComputation(program, reply, asked = false) {
   const panel = addPanel(replyName(program, reply));
   panel.dataset.program = program;
   panel.dataset.reply = reply;
-  panel.dataset.address = `${program}=${encodeURIComponent(reply)}`;
+  panel.dataset.address = computationAddress(program, reply);
   const busy = element("p", "computing", "computing…");
   panel.append(busy);
   showBusy(+1);
@@ -42,29 +44,28 @@ function showBusy(change) {
   form.querySelector(".status").textContent = computing > 0 ? "computing…" : "";
 }
 
-// The entries of an address that the page knows: {address, show}, address
-// as the panel it makes will name itself, show making that panel.
+// The entries of the address with what shows each: {address, show}, address
+// as the panel it makes will name itself (null: none, the panel refuses).
 function namedInAddress(hash) {
-  return hash.replace(/^#/, "").split("&").flatMap((entry) => {
-    const at = entry.indexOf("=");
-    try {
-      const key = decodeURIComponent(entry.slice(0, at));
-      const value = decodeURIComponent(entry.slice(at + 1));
-      if (at > 0 && key in PROGRAMS) {
-        return [{address: `${key}=${encodeURIComponent(value)}`, show: () => showComputation(key, value)}];
-      }
-      const program = key.replace(/^study_/, "");
-      if (at > 0 && key.startsWith("study_") && program in PROGRAMS) {
-        const [, first, last] = /^(.*)\.\.(.*)$/.exec(value) || [null, value, ""];
-        const range = studyRange(program, first, last);
-        const address = "why" in range ? null : studyAddress(program, range.first, range.last);
-        return [{address, show: () => showStudy(program, first, last)}];
-      }
-      return [];
-    } catch {
-      return [];  // not percent-encoded text
+  return parseAddress(hash).map((entry) => {
+    if (entry.compute) return {address: entry.address, show: () => showComputation(entry.compute.program, entry.compute.reply)};
+    if (entry.study) {
+      const {program, first, last} = entry.study;
+      return {address: entry.address, show: () => showStudy(program, first, last)};
     }
+    return {address: null, show: () => showUnknown(entry.unknown)};
   });
+}
+
+// An entry of the address that names nothing the page knows: refused in
+// words, and left out of the address.
+function showUnknown(text) {
+  const panel = addPanel(`address entry “${text}”`);
+  panel.what("not understood");
+  panel.append(element("p", "error", `Not shown: the address names “${text}”, which is none of ` +
+                                     `${ADDRESS_PROGRAMS.join(", ")} or study_${ADDRESS_PROGRAMS.join(", study_")}.`));
+  panel.classList.add("refused", "reply-refused");
+  panel.dataset.state = "done";
 }
 
 function computeAddress() {
@@ -81,22 +82,6 @@ function followAddress() {
     .map((panel) => panel.dataset.address).join("&");
   const address = location.href.replace(/#.*$/s, "") + (hash ? `#${hash}` : "");
   if (address !== location.href) history.replaceState(null, "", address);
-}
-
-// Where a form wraps to the start of a row it loses its dividing line.
-// Whether it does is always measured with the line, so that taking the line
-// away (which narrows the form) cannot bring it back up and start over.
-function followWrapping(form) {
-  const check = () => {
-    form.classList.remove("wrapped");
-    const row = form.parentElement.getBoundingClientRect().left;
-    const start = form.getBoundingClientRect().left - parseFloat(getComputedStyle(form).marginLeft);
-    form.classList.toggle("wrapped", start <= row + 1);
-  };
-  window.addEventListener("resize", check);
-  // "Remove all" comes and goes with the panels, on the same row.
-  new MutationObserver(check).observe(document.body, {attributeFilter: ["class"]});
-  check();
 }
 
 function startComputeForm() {

@@ -4,17 +4,12 @@
 // precision), the grid exact in time (the time step's part is the
 // difference), the particle in the box itself (the grid's part).  For a 1D
 // sweep, which modes make the result; for a 2D grid, the ratio Re ψ/ψ₀.  The
-// numbers come as CSV from the worker; the page only lays them out.
-//
-// The level is the computed one, or the one whose run writes the file's very
-// bytes, found among the levels the records point to; where the records
-// cannot tell it, the panel asks for it.
-"use strict";
-
-const SHOWN_DIGITS = 6;
-
-const shown = (value) => (value === null || value === undefined ? "—"
-  : printed(Number(value.toPrecision(SHOWN_DIGITS)).toString()));
+// numbers and the level come in the engine's document; the page only lays
+// them out, and asks for a level where the records cannot tell it.
+import {NARROW, printed, shown} from "./figures.js";
+import {REFERENCE_HEIGHT, normCurveOption, ratioOption, runReferenceOption} from "./reference_figures.js";
+import {computeLevel} from "./compute_client.js";
+import {element, liveChart, saveBytes} from "./page.js";
 
 // The columns of a table of the document ({name: [values]}) as rows of objects.
 const rowsOf = (columns) => {
@@ -38,7 +33,7 @@ function recordsCsv(doc) {
 
 // A chart of the section at a fixed height; make(ink) gives its option, and
 // update(make) draws another.
-function referenceChart(section, make, label) {
+export function referenceChart(section, make, label) {
   const holder = element("div", "reference-chart");
   holder.setAttribute("role", "img");
   holder.setAttribute("aria-label", label);
@@ -226,7 +221,7 @@ function askLevel(section, panel, doc, bytes) {
 
 // The section of a drawn panel, from the engine's document; its data-state
 // turns "done" once filled or asking for the level.
-function explainPanel(panel, doc, bytes) {
+export function explainPanel(panel, doc, bytes) {
   const section = element("details", "why");
   section.open = true;
   section.append(element("summary", "", "Why these numbers"));

@@ -2,10 +2,8 @@
 // same figures as boxwave-plot's (plot/boxwave_plot/figures.py).  Each is
 // laid out for the width it is drawn at: side by side where there is room,
 // one above the other on a narrow screen.
-"use strict";
-
 const NODES_1D = 21;     // nodes 0..20 of the segment
-const NODES_2D = 11;     // nodes 0..10 along x and along y
+export const NODES_2D = 11;     // nodes 0..10 along x and along y
 const CENTRE_NODE = 10;  // x = 0.5 in the 1D sweep
 const FIRST_END = 0.05;  // t/T of the first and last runs of a sweep
 const LAST_END = 1.05;
@@ -17,9 +15,9 @@ const RED_BLUE = ["#053061", "#2166ac", "#4393c3", "#92c5de", "#d1e5f0", "#f7f7f
 // A density axis goes logarithmic when its largest value is more than a
 // decade above the median, as in boxwave-plot.  A logarithmic axis has no 0:
 // there the walls' density 0 is left out of the line, and the chart says so.
-const LOG_AXIS_SPAN = 10;
+export const LOG_AXIS_SPAN = 10;
 // Below this width the two parts of a figure go one above the other.
-const NARROW = 600;
+export const NARROW = 600;
 // The records' 32-bit reals carry 7 significant digits.
 const FILE_DIGITS = 7;
 
@@ -34,7 +32,7 @@ const VIRIDIS_UPPER = ["#355f8d", "#2c728e", "#25858e", "#1f988b", "#25ab82",
 const RED_BLUE_DARK = ["#a6d4f2", "#74b4e0", "#4a90c4", "#2f6b99", "#27445f", "#2a2a30",
                        "#5e3030", "#9a3b32", "#cc5a45", "#ee8a63", "#ffb48a"];
 
-const INK = {light: {text: "#222", muted: "#555", alert: "#b2182b", runs: VIRIDIS, diverging: RED_BLUE},
+export const INK = {light: {text: "#222", muted: "#555", alert: "#b2182b", runs: VIRIDIS, diverging: RED_BLUE},
              dark: {text: "#ddd", muted: "#aaa", alert: "#f4a582", runs: VIRIDIS_UPPER,
                     diverging: RED_BLUE_DARK}};
 
@@ -44,13 +42,18 @@ const finite = (value) => (value !== null && Number.isFinite(value) ? value : nu
 // place of "e".
 const SUPERSCRIPT = {"-": "⁻", "+": "", 0: "⁰", 1: "¹", 2: "²", 3: "³", 4: "⁴",
                      5: "⁵", 6: "⁶", 7: "⁷", 8: "⁸", 9: "⁹"};
-function printed(text) {
+export function printed(text) {
   return text.replace(/e([+-]?\d+)$/i, (whole, power) =>
     `×10${[...power].map((c) => SUPERSCRIPT[c]).join("")}`).replace(/-/g, "−");
 }
 
 // A value read from a file, with the digits the file holds.
-function heldText(value) {
+// A derived number with 6 significant digits, as the explanations print it.
+const SHOWN_DIGITS = 6;
+export const shown = (value) => (value === null || value === undefined ? "—"
+  : printed(Number(value.toPrecision(SHOWN_DIGITS)).toString()));
+
+export function heldText(value) {
   return value === null ? "none" : printed(String(value));
 }
 
@@ -103,13 +106,13 @@ function endTimeColour(t, palette) {
 const timeLabel = (t) => (Number.isNaN(t) ? "NaN" : t.toFixed(2));
 
 // The end times of the runs in a sweep, first to last.
-function endTimesText(times) {
+export function endTimesText(times) {
   if (times.length < 2) return times.length ? `t = ${timeLabel(times[0])} T` : "no runs";
   return `t = ${timeLabel(times[0])} T to ${timeLabel(times[times.length - 1])} T`;
 }
 
 // {option, height, text}: the 1D sweep at width pixels; text says what it shows.
-function sweepOption(sweep, width, ink) {
+export function sweepOption(sweep, width, ink) {
   const runs = sweep.times.length;
   const profiles = densityAxis(sweep.density.flat(), 0, "|ψ|²");
   const centreValues = sweep.density.map((run) => run[CENTRE_NODE]);
@@ -255,7 +258,7 @@ function noReferenceText(level) {
 
 // {option, height, text}: the grid and the level it is compared with, at
 // width pixels; text says what it shows.
-function gridOption(grid, level, width, ink) {
+export function gridOption(grid, level, width, ink) {
   const cells = [];
   grid.rePsi.forEach((row, i) => row.forEach((value, j) => cells.push([i, j, finite(value)])));
   const range = finiteRange(cells.map((cell) => cell[2]));

@@ -4,7 +4,9 @@
 //
 // showResult(name, bytes) is the one way in: a chosen file, a dropped one
 // and any result made in the page itself are drawn through it.
-"use strict";
+import {INK, NODES_2D, endTimesText, gridOption, sweepOption} from "./figures.js";
+import {READ_LIMIT, computeLevel, failure} from "./compute_client.js";
+import {explainPanel} from "./explain.js";
 
 const DARK = window.matchMedia("(prefers-color-scheme: dark)");
 // Paper is light whatever the screen's scheme: while the page prints, every
@@ -41,7 +43,7 @@ const SAVED_PIXEL_RATIO = 2;
 const CAPTION = {font: "13px system-ui, sans-serif", heading: "600 15px system-ui, sans-serif",
                  lineHeight: 19, margin: 12};
 
-function element(tag, className, text) {
+export function element(tag, className, text) {
   const made = document.createElement(tag);
   if (className) made.className = className;
   if (text !== undefined) made.textContent = text;
@@ -201,7 +203,7 @@ function savePicture(panel, drawn, width) {
 
 // Bytes saved as a file of this name, from a data: URL (what the page's
 // policy lets a link lead to).
-function saveBytes(bytes, type, name) {
+export function saveBytes(bytes, type, name) {
   let binary = "";
   bytes.forEach((b) => { binary += String.fromCharCode(b); });
   const link = element("a");
@@ -237,7 +239,7 @@ function removePanel(panel) {
 // a screen reader is told).  holder.redraw() draws it again where the width
 // or the scheme changed; holder.update(make) draws another; holder.drawnWidth()
 // is the width it was last drawn at.
-function liveChart(holder, make) {
+export function liveChart(holder, make) {
   let chart = null;
   let drawn = {width: 0, dark: null, version: -1};
   let version = 0;
@@ -280,7 +282,7 @@ for (const type of ["wheel", "touchstart", "pointerdown", "keydown"]) {
   addEventListener(type, () => { keptInView = null; }, {capture: true, passive: true});
 }
 
-function showAsked(panel) {
+export function showAsked(panel) {
   panel.focus();
   keptInView = panel;
   keepingInView.observe(document.getElementById("results"));
@@ -288,7 +290,7 @@ function showAsked(panel) {
 }
 
 // A panel headed by the file's name, in the order the files came.
-function addPanel(name) {
+export function addPanel(name) {
   const panel = element("section", "result");
   panel.dataset.name = name;
   const heading = element("header", "heading");
@@ -322,7 +324,7 @@ function addPanel(name) {
 // computed: {program, level} of a level computed here, whose panel offers to
 // save the very bytes drawn, as the program's Result.txt under a name that
 // tells program and level.
-function draw(panel, doc, bytes, computed) {
+export function draw(panel, doc, bytes, computed) {
   if (doc.refusal !== null) throw failure("ResultRefused", doc.refusal);
   const found = findings(doc, computed);
   panel.what(found.what);
@@ -376,7 +378,7 @@ function refuse(panel, error) {
 
 // The panel, once drawing (a promise) has drawn it or failed, drawn or
 // refused, its data-state "done".
-function settle(panel, drawing) {
+export function settle(panel, drawing) {
   return drawing.catch((error) => refuse(panel, error))
     .finally(() => { panel.dataset.state = "done"; });
 }

@@ -3,9 +3,9 @@
 // the 1D norm of the explicit steps over t/T with the file's runs on it, and
 // a 2D file's Re ψ/ψ₀ by node beside the references.  A hover on a node
 // splits the file's error by cause.
-"use strict";
+import {LOG_AXIS_SPAN, heldText, shown} from "./figures.js";
 
-const REFERENCE_HEIGHT = 280;
+export const REFERENCE_HEIGHT = 280;
 const REFERENCE_NAMES = {file: "the file", euler: "explicit steps, exact", grid: "grid, exact in time",
                          continuum: "particle in the box"};
 
@@ -26,7 +26,7 @@ function baseOption(ink, title) {
 }
 
 // One run of a sweep: rows of the records table with the same t_over_T.
-function runReferenceOption(rows, ink) {
+export function runReferenceOption(rows, ink) {
   const values = rows.flatMap((r) => [r.file, r.euler, r.grid, r.continuum]).filter((v) => v !== null && v > 0);
   const sorted = [...values].sort((a, b) => a - b);
   const logarithmic = sorted.length && sorted[sorted.length - 1] > LOG_AXIS_SPAN * sorted[sorted.length >> 1];
@@ -53,7 +53,7 @@ function runReferenceOption(rows, ink) {
 }
 
 // The norm of the explicit steps over t/T, with the file's runs.
-function normCurveOption(curve, norms, ink) {
+export function normCurveOption(curve, norms, ink) {
   const option = baseOption(ink, "Δx·Σ|ψ|² over the sweep");
   return Object.assign(option, {
     xAxis: {type: "value", min: 0, max: 1.1, name: "t/T", nameLocation: "middle", nameGap: 24},
@@ -69,7 +69,7 @@ function normCurveOption(curve, norms, ink) {
 }
 
 // A grid's Re ψ/ψ₀ at its inner nodes, beside the three references.
-function ratioOption(ratios, grid, ink) {
+export function ratioOption(ratios, grid, ink) {
   const option = baseOption(ink, "Re ψ/ψ₀ at the inner nodes");
   const line = (value, name, colour) => ({type: "line", name, color: colour, showSymbol: false,
     lineStyle: {type: "dashed"}, data: [[0, value], [Math.max(ratios.length - 1, 1), value]]});
@@ -96,7 +96,7 @@ function ratioOption(ratios, grid, ink) {
 
 // A study: what each level measured beside its prediction, the levels where
 // single precision froze the values marked.
-function studyOption(rows, program, ink) {
+export function studyOption(rows, program, ink) {
   const sweep = program === "boxwave_1d";
   const option = baseOption(ink, sweep ? "the norm at t = 1.05 T against the level"
                                        : "Re ψ/ψ₀ after one period against the level");

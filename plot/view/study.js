@@ -2,34 +2,16 @@
 // other, each drawn as it comes against its prediction, with a way to stop.
 // The address names a study as it names a computation:
 // #study_boxwave_2d=1..40.
-"use strict";
-
-const MOST_STUDY_LEVELS = 1000;
-
-// {first, last} of a range as typed, or {why}: what is wrong with it.
-function studyRange(program, firstText, lastText) {
-  const whole = (text) => (/^\s*[+-]?\d+\s*$/.test(text) ? Number(text) : null);
-  const [first, last] = [whole(firstText), whole(lastText)];
-  if (first === null || last === null) return {why: "a study needs the first and the last level, as whole numbers"};
-  if (first > last) return {why: `the range is reversed: from ${first} down to ${last}; give the lower level first`};
-  const count = last - first + 1;
-  if (program === "boxwave_1d" && first <= 0 && last >= 0) {
-    return {why: "the range holds level 0, which boxwave_1d refuses (it has no period): study levels above 0"};
-  }
-  if (count > MOST_STUDY_LEVELS) {
-    return {why: `the range holds ${count} levels; a study takes at most ${MOST_STUDY_LEVELS}`};
-  }
-  if (!Number.isSafeInteger(first) || first < -2147483648 || last > 2147483647) {
-    return {why: "the levels are 32-bit numbers, from −2147483648 to 2147483647"};
-  }
-  return {first, last};
-}
-
-const studyAddress = (program, first, last) => `study_${program}=${first}..${last}`;
-
 // The panel of a study; its data-state turns "done" when the study ends,
 // whole or stopped.
-function showStudy(program, firstText, lastText) {
+import {addPanel, element, showAsked} from "./page.js";
+import {computeLevel} from "./compute_client.js";
+import {followWrapping} from "./form_wrapping.js";
+import {referenceChart} from "./explain.js";
+import {studyOption} from "./reference_figures.js";
+import {studyAddress, studyRange} from "./study_range.js";
+
+export function showStudy(program, firstText, lastText) {
   const range = studyRange(program, firstText, lastText);
   const name = "why" in range ? `${program} study of levels “${firstText}” to “${lastText}”`
                               : `${program} levels ${range.first} to ${range.last}`;

@@ -1,0 +1,40 @@
+// The page's model under node, apart from its view: the address and the
+// range of a level study, as ES modules of the page.
+//
+//   node --test test_model.mjs
+import assert from "node:assert/strict";
+import {test} from "node:test";
+import {parseAddress} from "../view/address.js";
+import {MOST_STUDY_LEVELS, studyRange} from "../view/study_range.js";
+
+test("an address names computations and studies, and nothing else", () => {
+  assert.deepEqual(parseAddress("#boxwave_1d=%20%2B3%20&boxwave_2d=5&study_boxwave_2d=1..40"), [
+    {compute: {program: "boxwave_1d", reply: " +3 "}, address: "boxwave_1d=%20%2B3%20"},
+    {compute: {program: "boxwave_2d", reply: "5"}, address: "boxwave_2d=5"},
+    {study: {program: "boxwave_2d", first: "1", last: "40"}, address: "study_boxwave_2d=1..40"},
+  ]);
+  // Names that an object has of its own kind are no programs.
+  for (const key of ["toString", "__proto__", "constructor", "hasOwnProperty", "boxwave_3d", "study_toString"]) {
+    assert.deepEqual(parseAddress(`#${key}=1`), [{unknown: key}], key);
+  }
+  assert.deepEqual(parseAddress("#%E0%A4%A=1&&"), [{unknown: "%E0%A4%A=1"}]);
+  assert.deepEqual(parseAddress(""), []);
+  // A study refused keeps no address entry.
+  assert.deepEqual(parseAddress("#study_boxwave_1d=0..3"),
+                   [{study: {program: "boxwave_1d", first: "0", last: "3"}, address: null}]);
+});
+
+test("a study's range: whole 32-bit numbers, in order, bounded, without boxwave_1d's level 0", () => {
+  assert.deepEqual(studyRange("boxwave_2d", " 1", "40 "), {first: 1, last: 40});
+  assert.deepEqual(studyRange("boxwave_2d", "-3", "+3"), {first: -3, last: 3});
+  for (const [program, first, last, why] of [
+    ["boxwave_2d", "1.5", "3", "a study needs the first and the last level, as whole numbers"],
+    ["boxwave_2d", "5", "1", "the range is reversed: from 5 down to 1; give the lower level first"],
+    ["boxwave_1d", "-2", "2", "the range holds level 0, which boxwave_1d refuses (it has no period): study levels above 0"],
+    ["boxwave_2d", "1", String(MOST_STUDY_LEVELS + 1),
+     `the range holds ${MOST_STUDY_LEVELS + 1} levels; a study takes at most ${MOST_STUDY_LEVELS}`],
+    ["boxwave_2d", "2147483647", "2147483648", "the levels are 32-bit numbers, from −2147483648 to 2147483647"],
+  ]) {
+    assert.deepEqual(studyRange(program, first, last), {why}, `${first}..${last}`);
+  }
+});

@@ -1,0 +1,37 @@
+// The page's address names the levels computed and shown, #boxwave_2d=5,
+// several joined by &, each reply percent-encoded (#boxwave_1d=%20%2B3%20 is
+// the reply " +3 "), and the level studies (#study_boxwave_2d=1..40).  Pure,
+// tested under node.
+import {studyAddress, studyRange} from "./study_range.js";
+
+export const ADDRESS_PROGRAMS = ["boxwave_1d", "boxwave_2d"];
+const isProgram = (name) => ADDRESS_PROGRAMS.includes(name);
+
+// The address entry of a computation, as its panel names itself.
+export const computationAddress = (program, reply) => `${program}=${encodeURIComponent(reply)}`;
+
+// The entries of an address, in its order, each one of
+//   {compute: {program, reply}, address}
+//   {study: {program, first, last}, address}   address null where the range is refused
+//   {unknown: text}                            an entry that names nothing the page knows
+export function parseAddress(hash) {
+  return hash.replace(/^#/, "").split("&").filter((entry) => entry !== "").map((entry) => {
+    const at = entry.indexOf("=");
+    let key;
+    let value;
+    try {
+      key = decodeURIComponent(at < 0 ? entry : entry.slice(0, at));
+      value = decodeURIComponent(at < 0 ? "" : entry.slice(at + 1));
+    } catch {
+      return {unknown: entry};  // not percent-encoded text
+    }
+    if (at > 0 && isProgram(key)) return {compute: {program: key, reply: value}, address: computationAddress(key, value)};
+    const program = key.replace(/^study_/, "");
+    if (at > 0 && key.startsWith("study_") && isProgram(program)) {
+      const [, first, last] = /^(.*)\.\.(.*)$/s.exec(value) || [null, value, ""];
+      const range = studyRange(program, first, last);
+      return {study: {program, first, last}, address: "why" in range ? null : studyAddress(program, range.first, range.last)};
+    }
+    return {unknown: key};
+  });
+}
