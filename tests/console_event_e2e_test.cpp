@@ -233,29 +233,18 @@ TEST(ConsoleEvents, AnEventAmongRecordWritesLeavesOnlyWholeRecords) {
 }
 
 TEST(ConsoleEvents, AnEventAndASevereReportAtOnceGiveOneEnding) {
-  // The program sends itself a hang-up and reports the end of input at once:
-  // whichever claims the end first writes its lines alone and sets the status.
+  // The program sends itself a hang-up and reports the end of input at once,
+  // the event thread given a different head start in each round: the event
+  // came first and ends the run, whichever thread answers it, with its line
+  // alone and its status.
   for (const ProbeProgram& program : probe_programs) {
-    int event_ends = 0, report_ends = 0;
     for (int round = 0; round < 100; ++round) {
       SCOPED_TRACE(std::string(program.name) + ", round " + std::to_string(round));
       const auto probe = start_probe(program, "hang-up-at-end-of-input");
       const Ending e = finish(*probe);
-      ASSERT_FALSE(e.hung);
-      ASSERT_TRUE(e.exited) << "ended by signal " << e.status;
-      if (e.status == events[2].status) {
-        ++event_ends;
-        expect_event_report(e, events[2]);
-      } else {
-        ++report_ends;
-        EXPECT_EQ(e.status, 24);
-        const std::string start = "boxwave: severe (24): end of input";
-        EXPECT_EQ(e.err.substr(0, start.size()), start) << e.err;
-        EXPECT_EQ(e.err.find("(200)"), std::string::npos) << e.err;
-      }
+      expect_event_report(e, events[2]);
+      if (e.hung) break;
     }
-    std::cout << program.name << ": the event ended " << event_ends << " runs, the report "
-              << report_ends << "\n";
   }
 }
 

@@ -252,12 +252,12 @@ void record_then_prompt() {
   textio::read_console_real(reply);
 }
 
-// A hang-up and the end of input at once: the event handler and the report
-// of the failure race for the end.
+// A hang-up and the end of input at once: the report of the failure, found
+// after the event, meets the event at any stage of its answer.
 void hang_up_at_end_of_input() {
   kill(getpid(), SIGHUP);
   // A head start of 0 to 980 microseconds for the event thread, different from
-  // run to run, so that each side wins often.
+  // run to run.
   timespec start, now;
   clock_gettime(CLOCK_MONOTONIC, &start);
   const long head_start = getpid() % 50 * 20000;
