@@ -65,8 +65,7 @@ bool held = false;
 // The event signals not ignored at start: those the program takes.
 sigset_t taken;
 // Readable for a thread while an event is pending for it or for the whole
-// process; -1 when none could be made, or the events are taken in signal
-// handlers.
+// process; -1 when none could be made.
 int event_fd = -1;
 bool event_thread_made = false;
 
@@ -169,7 +168,8 @@ void install_console_event_handler(ConsoleEventHandler handler) {
   hold_console_events();
   if (!takes_any()) return;
   linux_signals::console_event_fd();
-  event_thread_made = linux_signals::start_masked_thread(event_stack_size, answer_events, linux_signals::OwnFaults::taken);
+  event_thread_made =
+      linux_signals::start_masked_thread(event_stack_size, answer_events, linux_signals::OwnFaults::taken);
   if (event_thread_made)
     hand_over_signals_pending_here();
   else
