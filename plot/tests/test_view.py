@@ -354,7 +354,7 @@ class ViewTests(unittest.TestCase):
                 text = png_text(png)
                 self.assertEqual(text["Title"], panel.find_element(By.CSS_SELECTOR, "h2").text
                                  .replace(" · ", ": ", 1))
-                lines = [p.text for p in panel.find_elements(By.CSS_SELECTOR, ":scope > p")]
+                lines = [p.text for p in panel.find_elements(By.CSS_SELECTOR, ":scope > p:not(.saved)")]
                 self.assertEqual(text["Description"].split("\n"), lines)
                 self.assertTrue(any(expected in line for line in lines))
                 # Above the chart, as tall as the chart is drawn twice over, a band of text.
@@ -363,6 +363,16 @@ class ViewTests(unittest.TestCase):
                 self.assertEqual(width, 2 * chart["width"])
                 self.assertGreater(height, 2 * chart["height"] + 2 * 19 * len(lines))
                 self.driver.find_element(By.ID, "clear").click()
+        # A name too long for a file system once the browser adds its own
+        # suffix while saving is cut, and the panel says what was saved.
+        long_name = self.dir / ("r" * 250 + ".txt")
+        shutil.copy(cases.GOLDEN / cases.GOLDEN_FILES["2d"], long_name)
+        [panel] = self.choose(long_name)
+        panel.find_element(By.CSS_SELECTOR, "button.save").click()
+        saved_as = "r" * 120 + "….png"
+        self.assertEqual(self.saved(saved_as)[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(self.texts(panel, "saved"), [f"Saved as “{saved_as}”."])
+        self.assertIn("r" * 40 + "…", panel.find_element(By.CSS_SELECTOR, "h2").text)
 
     def test_layout_at_each_width(self):
         """Two panels or more across on a wide screen, one on a phone with nothing cut off."""
@@ -598,6 +608,29 @@ class ViewTests(unittest.TestCase):
         # typed; the refused ones are not kept.
         self.assertEqual(self.driver.execute_script("return location.hash;"), "#" + "&".join(
             f"{program}={quote(reply, safe=URI_SAFE)}" for program, reply in computed))
+
+    def test_long_reply_gets_the_programs_own_report(self):
+        """A reply longer than the module's buffer is read as the program
+        reads it, and named in the heading by its start and its length; a
+        link of more computations than a link takes shows the first ones and
+        says so."""
+        long_digits, long_blanks = "1" * 70000, " " * 70000 + "3"
+        self.driver.get(PAGE.as_uri() + f"#boxwave_2d={long_digits}&boxwave_2d={quote(long_blanks)}")
+        refused, computed = self.wait_for_panels(2)
+        _, report = native("boxwave_2d", long_digits)
+        self.assertIn("severe (64)", report)
+        self.assertEqual(self.texts(refused, "error"), [report])
+        self.assertEqual(refused.find_element(By.CSS_SELECTOR, "h2 .name").text,
+                         f"boxwave_2d reply “{'1' * 40}… (70000 characters)”")
+        self.assertEqual(computed.find_element(By.CSS_SELECTOR, "h2 .name").text, "boxwave_2d level 3")
+        self.driver.find_element(By.ID, "clear").click()
+        self.driver.get(PAGE.as_uri() + "#" + "&".join(f"boxwave_2d={level}" for level in range(1, 43)))
+        panels = self.wait_for_panels(41)
+        self.assertEqual(self.texts(panels[-1], "error"), [
+            "Not all shown: the address names 42 computations and studies; a link takes at most 40: the "
+            "first 40 are shown, and the other 2 are left out of the address."])
+        self.assertEqual(self.driver.execute_script("return location.hash;"),
+                         "#" + "&".join(f"boxwave_2d={level}" for level in range(1, 41)))
 
     def test_address_names_computations(self):
         """A link computes what it names on opening; a changed address

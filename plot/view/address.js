@@ -5,6 +5,20 @@
 import {studyAddress, studyRange} from "./study_range.js";
 
 export const ADDRESS_PROGRAMS = ["boxwave_1d", "boxwave_2d"];
+// A link computes at most so many levels and studies, as a study takes at
+// most so many levels: each makes a panel with its charts, and hundreds of
+// them would take the tab's memory and time without bound.
+export const MOST_LINKED = 40;
+
+// The entries of a link within the bound, and the words for the rest
+// ("" where none is left out).
+export function boundedEntries(entries) {
+  if (entries.length <= MOST_LINKED) return {entries, beyond: ""};
+  return {entries: entries.slice(0, MOST_LINKED),
+          beyond: `the address names ${entries.length} computations and studies; a link takes at most ` +
+                  `${MOST_LINKED}: the first ${MOST_LINKED} are shown, and the other ` +
+                  `${entries.length - MOST_LINKED} are left out of the address`};
+}
 const isProgram = (name) => ADDRESS_PROGRAMS.includes(name);
 
 // The address entry of a computation, as its panel names itself.

@@ -4,15 +4,15 @@
 // go, so that a bookmark or a link shows them again.  A reply that the
 // program refuses, and an entry that names nothing the page knows, is shown
 // once and leaves the address.
-import {ADDRESS_PROGRAMS, computationAddress, parseAddress} from "./address.js";
+import {ADDRESS_PROGRAMS, boundedEntries, computationAddress, parseAddress} from "./address.js";
 import {computeLevel} from "./compute_client.js";
 import {followWrapping} from "./form_wrapping.js";
-import {addPanel, draw, element, settle, showAsked} from "./page.js";
+import {addPanel, cutText, draw, element, settle, showAsked} from "./page.js";
 import {showStudy} from "./study.js";
 
 // A panel is named by the reply while it computes, by the level read once
 // it is computed.
-const replyName = (program, reply) => `${program} reply “${reply}”`;
+const replyName = (program, reply) => `${program} reply “${cutText(reply)}”`;
 
 // The panel of a level computed here; asked: from the form, whose user is
 // shown the new panel (it may be far below, on a phone) and given its focus.
@@ -47,7 +47,8 @@ function showBusy(change) {
 // The entries of the address with what shows each: {address, show}, address
 // as the panel it makes will name itself (null: none, the panel refuses).
 function namedInAddress(hash) {
-  return parseAddress(hash).map((entry) => {
+  const {entries, beyond} = boundedEntries(parseAddress(hash));
+  const named = entries.map((entry) => {
     if (entry.compute) return {address: entry.address, show: () => showComputation(entry.compute.program, entry.compute.reply)};
     if (entry.study) {
       const {program, first, last} = entry.study;
@@ -55,14 +56,25 @@ function namedInAddress(hash) {
     }
     return {address: null, show: () => showUnknown(entry.unknown)};
   });
+  if (beyond) named.push({address: null, show: () => showBeyond(beyond)});
+  return named;
+}
+
+// What a link names beyond its bound: one panel that says so.
+function showBeyond(words) {
+  const panel = addPanel("address");
+  panel.what("not all shown");
+  panel.append(element("p", "error", `Not all shown: ${words}.`));
+  panel.classList.add("refused", "reply-refused");
+  panel.dataset.state = "done";
 }
 
 // An entry of the address that names nothing the page knows: refused in
 // words, and left out of the address.
 function showUnknown(text) {
-  const panel = addPanel(`address entry “${text}”`);
+  const panel = addPanel(`address entry “${cutText(text)}”`);
   panel.what("not understood");
-  panel.append(element("p", "error", `Not shown: the address names “${text}”, which is none of ` +
+  panel.append(element("p", "error", `Not shown: the address names “${cutText(text)}”, which is none of ` +
                                      `${ADDRESS_PROGRAMS.join(", ")} or study_${ADDRESS_PROGRAMS.join(", study_")}.`));
   panel.classList.add("refused", "reply-refused");
   panel.dataset.state = "done";

@@ -95,9 +95,18 @@ function compute({program, reply}) {
   const {exports, view} = started();
   if (!view) throw new ModuleError("the programs' code cannot run in this browser");
   const typed = new TextEncoder().encode(reply);
-  if (typed.length > view.length) throw new RangeError(`a reply is read up to ${view.length} bytes`);
-  view.set(typed);
-  const status = exports.boxwave_compute(program, typed.length);
+  // A reply longer than the buffer goes to the area of long replies, as
+  // the programs read a line of any length.
+  let status;
+  if (typed.length <= view.length) {
+    view.set(typed);
+    status = exports.boxwave_compute(program, typed.length);
+  } else {
+    const area = new Uint8Array(exports.memory.buffer, exports.boxwave_reply_area(), exports.boxwave_reply_area_size());
+    if (typed.length > area.length) throw new RangeError(`a reply is read up to ${area.length} bytes`);
+    area.set(typed);
+    status = exports.boxwave_compute_long(program, typed.length);
+  }
   const output = view.slice(0, exports.boxwave_output_length());
   if (status > 0) throw new ReplyRefused(new TextDecoder().decode(output));
   if (status !== 0) throw new RangeError(`no program ${program}`);

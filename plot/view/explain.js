@@ -182,7 +182,7 @@ function fillExplanation(section, panel, doc) {
   save.type = "button";
   save.title = "One row a record: the file's value beside the three references";
   save.addEventListener("click", () => saveBytes(new TextEncoder().encode(csv), "text/csv",
-    `${panel.dataset.name.replace(/\.txt$/, "")} numbers.csv`));
+    `${panel.dataset.name.replace(/\.txt$/, "")} numbers`, ".csv"));
   part.append(save);
 }
 

@@ -43,6 +43,23 @@ const SAVED_PIXEL_RATIO = 2;
 const CAPTION = {font: "13px system-ui, sans-serif", heading: "600 15px system-ui, sans-serif",
                  lineHeight: 19, margin: 12};
 
+// A text as a heading shows it: at most `most` characters, the rest said by
+// its length.  A reply is cut at 40, a whole heading's name at 100.
+const MOST_NAME_SHOWN = 100;
+export function cutText(text, most = 40) {
+  const characters = [...text];
+  return characters.length <= most ? text : `${characters.slice(0, most).join("")}… (${characters.length} characters)`;
+}
+const cutName = (name) => cutText(name, MOST_NAME_SHOWN);
+
+// Files saved are named so that any file system takes the name: at most
+// MOST_SAVED_NAME characters before the extension.
+const MOST_SAVED_NAME = 120;
+function savedName(stem, extension) {
+  const characters = [...stem];
+  return (characters.length <= MOST_SAVED_NAME ? stem : `${characters.slice(0, MOST_SAVED_NAME).join("")}…`) + extension;
+}
+
 export function element(tag, className, text) {
   const made = document.createElement(tag);
   if (className) made.className = className;
@@ -198,18 +215,32 @@ function savePicture(panel, drawn, width) {
   const png = Uint8Array.from(atob(canvas.toDataURL("image/png").split(",")[1]), (c) => c.charCodeAt(0));
   const described = withText(png, [["Title", caption[0][1]],
                                    ["Description", caption.slice(1).map(([, text]) => text).join("\n")]]);
-  saveBytes(described, "image/png", panel.dataset.name.replace(/\.[^.]*$/, "") + ".png");
+  saved(panel, saveBytes(described, "image/png", panel.dataset.name.replace(/\.[^.]*$/, ""), ".png"));
 }
 
-// Bytes saved as a file of this name, from a data: URL (what the page's
-// policy lets a link lead to).
-export function saveBytes(bytes, type, name) {
+// What was saved, said in the panel (where the name was cut, the name it has).
+export function saved(panel, name) {
+  let said = panel.querySelector(":scope > p.saved");
+  if (!said) {
+    said = element("p", "saved");
+    said.setAttribute("role", "status");
+    panel.querySelector(":scope > button.save").after(said);
+  }
+  said.textContent = `Saved as “${name}”.`;
+}
+
+// Bytes saved as a file named stem and extension (the stem cut where it is
+// long), from a data: URL (what the page's policy lets a link lead to);
+// returns the name.
+export function saveBytes(bytes, type, stem, extension) {
+  const name = savedName(stem, extension);
   let binary = "";
   bytes.forEach((b) => { binary += String.fromCharCode(b); });
   const link = element("a");
   link.href = `data:${type};base64,${btoa(binary)}`;
   link.download = name;
   link.click();
+  return name;
 }
 
 // ---- Panels
@@ -295,26 +326,26 @@ export function addPanel(name) {
   panel.dataset.name = name;
   const heading = element("header", "heading");
   const title = element("h2");
-  title.append(element("span", "name", name), element("span", "what"));
+  title.append(element("span", "name", cutName(name)), element("span", "what"));
   panel.what = (text) => {
     title.querySelector(".what").before(" · ");
     title.querySelector(".what").textContent = text;
   };
   panel.rename = (newName) => {
     panel.dataset.name = newName;
-    title.querySelector(".name").textContent = newName;
-    remove.title = `Remove ${newName}`;
-    remove.setAttribute("aria-label", `Remove the panel of ${newName}`);
-    panel.setAttribute("aria-label", newName);
+    title.querySelector(".name").textContent = cutName(newName);
+    remove.title = `Remove ${cutName(newName)}`;
+    remove.setAttribute("aria-label", `Remove the panel of ${cutName(newName)}`);
+    panel.setAttribute("aria-label", cutName(newName));
   };
   const remove = element("button", "remove", "×");
   remove.type = "button";
-  remove.title = `Remove ${name}`;
-  remove.setAttribute("aria-label", `Remove the panel of ${name}`);
+  remove.title = `Remove ${cutName(name)}`;
+  remove.setAttribute("aria-label", `Remove the panel of ${cutName(name)}`);
   remove.addEventListener("click", () => removePanel(panel));
   heading.append(title, remove);
   panel.append(heading);
-  panel.setAttribute("aria-label", name);
+  panel.setAttribute("aria-label", cutName(name));
   panel.tabIndex = -1;  // a panel asked for is focused, for a screen reader
   document.getElementById("results").append(panel);
   updateEmpty();
@@ -329,7 +360,7 @@ export function draw(panel, doc, bytes, computed) {
   const found = findings(doc, computed);
   panel.what(found.what);
   found.lines.forEach(([className, text]) => panel.append(element("p", className, text)));
-  panel.caption = () => [["heading", `${panel.dataset.name}: ${found.what}`], ...found.lines];
+  panel.caption = () => [["heading", `${cutName(panel.dataset.name)}: ${found.what}`], ...found.lines];
   const canvas = element("div", "chart");
   canvas.setAttribute("role", "img");
   panel.append(canvas);
@@ -346,7 +377,7 @@ export function draw(panel, doc, bytes, computed) {
     const saveFile = element("button", "save-file", "Save Result.txt");
     saveFile.type = "button";
     saveFile.title = `Save as “${saveAs}”`;
-    saveFile.addEventListener("click", () => saveBytes(bytes, "text/plain", saveAs));
+    saveFile.addEventListener("click", () => saveBytes(bytes, "text/plain", saveAs.replace(/\.txt$/, ""), ".txt"));
     panel.append(saveFile);
   }
   explainPanel(panel, doc, bytes);
@@ -392,8 +423,22 @@ function showResult(name, bytes) {
   return panel;
 }
 
-function showFiles(files) {
-  for (const file of files) {
+// At most so many files are drawn at once, as a study takes at most so many
+// levels; the others are named in words.
+const MOST_CHOSEN = 40;
+
+function showFiles(chosen) {
+  const files = [...chosen];
+  if (files.length > MOST_CHOSEN) {
+    const panel = addPanel("files chosen");
+    panel.what("not all drawn");
+    panel.append(element("p", "error", `Not all drawn: ${files.length} files were chosen, and at most ` +
+      `${MOST_CHOSEN} are drawn at once: the first ${MOST_CHOSEN}; choose the other ` +
+      `${files.length - MOST_CHOSEN} again.`));
+    panel.classList.add("refused");
+    panel.dataset.state = "done";
+  }
+  for (const file of files.slice(0, MOST_CHOSEN)) {
     // Only so much of a file as the engine reads: it says a larger one is
     // far too large.
     showResult(file.name, file.slice(0, READ_LIMIT + 1).arrayBuffer().then((buffer) => new Uint8Array(buffer)));

@@ -22,6 +22,13 @@
 //              "boxwave: severe (59): the reply is not a value, unit -4, file CONIN$";
 //         -1   no such program, or a reply longer than the buffer: the
 //              buffer is left as it is and the output length is 0.
+//   boxwave_reply_area() -> i32     address of the area of a long reply
+//   boxwave_reply_area_size() -> i32  its size in bytes (2 MiB)
+//   boxwave_compute_long(program: i32, reply_length: i32) -> i32 status
+//       as boxwave_compute, with the reply in the first reply_length bytes
+//       of the reply area: the programs read a line of any length, and so
+//       the page gives a reply longer than the buffer the program's own
+//       answer
 //   boxwave_output_length() -> i32  the bytes that the last call left in the
 //                                   buffer
 //   boxwave_level_read() -> i32     the level that the last call read from
@@ -59,6 +66,8 @@ namespace {
 
 constexpr std::size_t buffer_size = 65536;
 alignas(16) char buffer[buffer_size];
+constexpr std::size_t reply_area_size = 2 << 20;
+char reply_area[reply_area_size];
 std::size_t output_length = 0;
 std::int32_t level_read = 0;
 
@@ -114,19 +123,20 @@ __attribute__((export_name("boxwave_output_length"))) std::int32_t boxwave_outpu
 
 __attribute__((export_name("boxwave_level_read"))) std::int32_t boxwave_level_read() { return level_read; }
 
-__attribute__((export_name("boxwave_compute"))) std::int32_t boxwave_compute(std::int32_t program,
-                                                                             std::int32_t reply_length) {
+namespace {
+
+std::int32_t compute_reply(std::int32_t program, const char* reply_bytes, std::int32_t reply_length,
+                           std::size_t room) {
   output_length = 0;
   level_read = 0;
-  if ((program != 1 && program != 2) || reply_length < 0 ||
-      static_cast<std::size_t>(reply_length) > buffer_size)
+  if ((program != 1 && program != 2) || reply_length < 0 || static_cast<std::size_t>(reply_length) > room)
     return -1;
 
   // NLEVEL is 0 until a value is read, as in the programs.
   std::int32_t NLEVEL = 0;
   runtime::msg::Number failure;
   {
-    ReplyInput reply{buffer, static_cast<std::size_t>(reply_length), 0};
+    ReplyInput reply{reply_bytes, static_cast<std::size_t>(reply_length), 0};
     textio::LineFetcher lines(reinterpret_cast<platform::Handle>(&reply),
                               {reply_kind, read_reply, no_seek, textio::resize_block});
     failure = textio::read_integer_reply(lines, NLEVEL);
@@ -147,6 +157,24 @@ __attribute__((export_name("boxwave_compute"))) std::int32_t boxwave_compute(std
     boxwave_2d::compute_level(NLEVEL, append_record);
   }
   return 0;
+}
+
+}  // namespace
+
+__attribute__((export_name("boxwave_compute"))) std::int32_t boxwave_compute(std::int32_t program,
+                                                                             std::int32_t reply_length) {
+  return compute_reply(program, buffer, reply_length, buffer_size);
+}
+
+__attribute__((export_name("boxwave_compute_long"))) std::int32_t boxwave_compute_long(std::int32_t program,
+                                                                                       std::int32_t reply_length) {
+  return compute_reply(program, reply_area, reply_length, reply_area_size);
+}
+
+__attribute__((export_name("boxwave_reply_area"))) char* boxwave_reply_area() { return reply_area; }
+
+__attribute__((export_name("boxwave_reply_area_size"))) std::int32_t boxwave_reply_area_size() {
+  return static_cast<std::int32_t>(reply_area_size);
 }
 
 __attribute__((export_name("boxwave_reference_table"))) std::int32_t boxwave_reference_table(
