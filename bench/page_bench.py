@@ -1,7 +1,7 @@
 """Level 1 of each program computed in the viewer page, in headless Chromium
 from file://: from the request to the worker to Result.txt's bytes back on
 the page's main thread, and from the form's submission to the panel drawn
-(and painted).  The first request is made as soon as the page has loaded,
+(and painted); a study of 60 levels; and the largest link the page takes.  The first request is made as soon as the page has loaded,
 while the worker still unpacks and compiles the module; the others once it
 is idle.
 
@@ -34,7 +34,7 @@ const [program, count, done] = arguments;
   const times = [];
   for (let k = 0; k < count; k++) {
     const start = performance.now();
-    await computeLevel(program, "1");
+    await boxwaveView.computeLevel(program, "1");
     times.push(performance.now() - start);
   }
   done(times);
@@ -83,6 +83,13 @@ def main():
             for program in ("boxwave_1d", "boxwave_2d"):
                 took = driver.execute_async_script(STUDY, program)
                 print(f"{program[-2:].upper()} levels 1…60 page study {took / 1000:5.2f} s (Chromium {version})")
+            for program in ("boxwave_1d", "boxwave_2d"):
+                driver.get("about:blank")
+                link = "&".join(f"{program}={level}" for level in range(1, LARGEST_LINK + 1))
+                driver.get(f"{page.as_uri()}#{link}")
+                took, longest, heap = driver.execute_async_script(LINK, LARGEST_LINK)
+                print(f"{program[-2:].upper()} link of {LARGEST_LINK} levels {took / 1000:5.2f} s to all drawn, "
+                      f"longest task {longest:.0f} ms, JS heap {heap / 2 ** 20:.0f} MiB (Chromium {version})")
         finally:
             driver.quit()
 
@@ -92,8 +99,26 @@ def main():
 STUDY = """
 const [program, done] = arguments;
 const start = performance.now();
-const {done: finished} = computeLevel.study(program, 1, 60, () => {});
+const {done: finished} = boxwaveView.computeLevel.study(program, 1, 60, () => {});
 finished.then(() => done(performance.now() - start));"""
+
+
+# The largest link the page takes (address.js, MOST_LINKED): from the page's
+# start to every panel drawn, the longest task on its main thread meanwhile
+# (a task over 200 ms is a stall a user feels), and the heap it then holds.
+LARGEST_LINK = 40
+LINK = """
+const [count, done] = arguments;
+let longest = 0;
+new PerformanceObserver((list) => {
+  for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+}).observe({type: "longtask", buffered: true});
+const check = () => {
+  const panels = document.querySelectorAll("#results .result");
+  if (panels.length < count || [...panels].some((p) => p.dataset.state !== "done")) return setTimeout(check, 20);
+  requestAnimationFrame(() => done([performance.now(), longest, performance.memory?.usedJSHeapSize ?? 0]));
+};
+check();"""
 
 
 if __name__ == "__main__":

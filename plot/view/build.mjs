@@ -45,7 +45,8 @@ const library = `/*! The charting library below, Apache ECharts ${echartsVersion
 // The page's modules as one script, run as the last element of the body.
 const esbuild = await import(pathToFileURL(join(modules, "esbuild", "lib", "main.js")).href);
 const bundled = await esbuild.build({entryPoints: [join(here, "main.js")], bundle: true, format: "iife",
-                                      write: false, charset: "utf8", legalComments: "none", logLevel: "error"});
+                                      globalName: "boxwaveView", write: false, charset: "utf8", legalComments: "none",
+                                      logLevel: "error"});
 const code = bundled.outputFiles[0].text.replace(/\r\n?/g, "\n");
 const style = read(here, "style.css");
 // The worker's code and the module are data blocks of the page (scripts of

@@ -3,3 +3,7 @@
 import "./page.js";
 import "./study.js";
 import "./compute_form.js";
+
+// The page's engine by name (boxwaveView.computeLevel) for the benchmarks
+// that time it in the page (bench/page_bench.py).
+export {computeLevel} from "./compute_client.js";
