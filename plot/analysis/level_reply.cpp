@@ -43,12 +43,16 @@ std::string report_line(runtime::msg::Number failure) {
 
 }  // namespace
 
-GivenLevel read_given_level(std::string_view reply) {
-  std::int32_t NLEVEL = 0;  // 0 until a value is read, as in the programs
+runtime::msg::Number scan_level_reply(std::string_view reply, std::int32_t& NLEVEL) {
   ReplyInput input{reply, 0};
   textio::LineFetcher lines(reinterpret_cast<platform::Handle>(&input),
                             {reply_kind, read_reply, no_seek, textio::resize_block});
-  const runtime::msg::Number failure = textio::read_integer_reply(lines, NLEVEL);
+  return textio::read_integer_reply(lines, NLEVEL);
+}
+
+GivenLevel read_given_level(std::string_view reply) {
+  std::int32_t NLEVEL = 0;  // 0 until a value is read, as in the programs
+  const runtime::msg::Number failure = scan_level_reply(reply, NLEVEL);
   if (failure != runtime::msg::none)
     return {std::nullopt, "the level " + shown(reply) + " is refused as the programs refuse it: " + report_line(failure)};
   if (NLEVEL == 0)

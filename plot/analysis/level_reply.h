@@ -8,7 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/report_code.h"
+
 namespace analysis {
+
+// The reply as the programs read it from a pipe: the line "reply" LF, then
+// the end of input.  NLEVEL keeps its value where the reply gives none; the
+// number of the failure, or msg::none.
+runtime::msg::Number scan_level_reply(std::string_view reply, std::int32_t& NLEVEL);
 
 struct GivenLevel {
   std::optional<std::int32_t> level;  // empty where refused

@@ -55,11 +55,11 @@
 
 #include "boxwave_1d/level_records.h"
 #include "boxwave_2d/level_records.h"
+#include "plot/analysis/level_reply.h"
 #include "plot/references/reference_table.h"
 #include "runtime/report.h"
 #include "runtime/report_line.h"
 #include "textio/console.h"
-#include "textio/line_fetcher.h"
 #include "textio/record_layout.h"
 
 namespace {
@@ -70,25 +70,6 @@ constexpr std::size_t reply_area_size = 2 << 20;
 char reply_area[reply_area_size];
 std::size_t output_length = 0;
 std::int32_t level_read = 0;
-
-// The reply as a pipe would deliver it: its bytes, a line feed, then
-// nothing more.  The handle given to the line fetcher points here.
-struct ReplyInput {
-  const char* bytes;
-  std::size_t length;
-  std::size_t at;  // bytes delivered, the line feed counting as one
-};
-
-platform::HandleKind reply_kind(platform::Handle) { return platform::HandleKind::other; }
-
-platform::IoResult read_reply(platform::Handle handle, char* out, std::size_t size) {
-  ReplyInput& in = *reinterpret_cast<ReplyInput*>(handle);
-  std::size_t count = 0;
-  for (; count < size && in.at <= in.length; ++count, ++in.at) out[count] = in.at < in.length ? in.bytes[in.at] : '\n';
-  return {count, 0};
-}
-
-int no_seek(platform::Handle, std::int64_t) { return 1; }
 
 void append_record(std::initializer_list<textio::ResultValue> values) {
   const std::size_t room = buffer_size - output_length;
@@ -135,12 +116,7 @@ std::int32_t compute_reply(std::int32_t program, const char* reply_bytes, std::i
   // NLEVEL is 0 until a value is read, as in the programs.
   std::int32_t NLEVEL = 0;
   runtime::msg::Number failure;
-  {
-    ReplyInput reply{reply_bytes, static_cast<std::size_t>(reply_length), 0};
-    textio::LineFetcher lines(reinterpret_cast<platform::Handle>(&reply),
-                              {reply_kind, read_reply, no_seek, textio::resize_block});
-    failure = textio::read_integer_reply(lines, NLEVEL);
-  }
+  failure = analysis::scan_level_reply({reply_bytes, static_cast<std::size_t>(reply_length)}, NLEVEL);
   level_read = NLEVEL;
   if (failure != runtime::msg::none) {
     runtime::ReportArgs args;
