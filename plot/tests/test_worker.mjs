@@ -4,7 +4,8 @@
 // as boxwave-plot is.  cases.py makes the files.
 //
 //   node --test test_worker.mjs   (BOXWAVE_WASM_MODULE, BOXWAVE_WASM_PLAIN_MODULE, BOXWAVE_PYTHON,
-//                                  BOXWAVE_1D_BINARY, BOXWAVE_2D_BINARY, BOXWAVE_GOLDEN_DIR)
+//                                  BOXWAVE_1D_BINARY, BOXWAVE_2D_BINARY, BOXWAVE_GOLDEN_DIR,
+//                                  BOXWAVE_REFERENCES_BINARY)
 import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
 import {mkdtempSync, readFileSync, rmSync} from "node:fs";
@@ -71,6 +72,30 @@ print(json.dumps(out))`, directory], {encoding: "utf8"});
   return JSON.parse(made.stdout);
 }
 
+// The numbers of two documents of one file: the same, each to within a few
+// ulps (the browser's and the system's sin, cos and exp differ by one for a
+// few per cent of arguments), or of the values a difference of the split is
+// taken of (those of a file are 1e-2 and more where they are not 0).
+function sameNumbers(ours, theirs, where) {
+  if (typeof ours === "number" && typeof theirs === "number") {
+    assert.ok(ours === theirs ||
+              Math.abs(ours - theirs) <= 2e-9 * Math.max(Math.abs(ours), Math.abs(theirs)) + 1e-14,
+              `${where}: ${ours} and ${theirs}`);
+  } else if (ours && typeof ours === "object") {
+    assert.deepEqual(Object.keys(ours), Object.keys(theirs), where);
+    for (const key of Object.keys(ours)) sameNumbers(ours[key], theirs[key], `${where}.${key}`);
+  } else {
+    assert.equal(ours, theirs, where);
+  }
+}
+
+function nativeDocument(row) {
+  const args = ["analyse", ...("given" in row ? ["--level", row.given] : []), row.path];
+  const done = spawnSync(process.env.BOXWAVE_REFERENCES_BINARY, args, {encoding: "utf8"});
+  assert.equal(done.status, 0, done.stderr);
+  return JSON.parse(done.stdout);
+}
+
 test("each case of the engine's table, as the engine answers it", async (t) => {
   const directory = mkdtempSync(join(tmpdir(), "boxwave-worker-"));
   t.after(() => rmSync(directory, {recursive: true, force: true}));
@@ -94,6 +119,8 @@ test("each case of the engine's table, as the engine answers it", async (t) => {
         assert.equal(row.given_n === null ? doc.given.refusal : doc.given.how,
                      row.given_n === null ? row.given_refusal : row.given_how);
       }
+      // The page's numbers are boxwave-plot's: the native engine's document.
+      sameNumbers(doc, nativeDocument(row), "document");
     });
   }
 });
