@@ -12,7 +12,8 @@
 //   boxwave-references curve LEVEL                 (boxwave_1d: the norm over t/T)
 //   boxwave-references ratios LEVEL FILE           (boxwave_2d: Re ψ/ψ₀ by node)
 //
-// PROGRAM is 1 (boxwave_1d) or 2 (boxwave_2d).  Exit status 0, or 2 with one
+// PROGRAM is 1 (boxwave_1d) or 2 (boxwave_2d); LEVEL is read as the programs
+// read a level (their reply rules and 32-bit range), and refused in words.  Exit status 0, or 2 with one
 // line on standard error where the arguments or the file are not usable;
 // analyse answers a file it cannot read or refuses with a document that
 // says why, and exit status 0.
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "plot/analysis/document.h"
+#include "plot/analysis/level_reply.h"
 #include "plot/analysis/result_reading.h"
 #include "plot/references/reference_table.h"
 
@@ -61,6 +63,18 @@ bool read_bounded(const char* path, std::string& into, std::string& why) {
   return !failed;
 }
 
+// LEVEL as the programs read a level, or a refusal in words on standard
+// error (status 2 returned in `status`).
+bool level_of(const std::string& text, std::int32_t& level, int& status) {
+  const analysis::GivenLevel given = analysis::read_given_level(text);
+  if (!given.level) {
+    status = refuse(given.refusal.c_str());
+    return false;
+  }
+  level = *given.level;
+  return true;
+}
+
 int analyse(const std::vector<std::string>& args) {
   std::optional<std::string> level;
   std::size_t at = 1;
@@ -87,23 +101,27 @@ int main(int argc, char** argv) {
   std::vector<char> out(1 << 20);
   std::size_t length = 0;
   std::string file;
+  std::int32_t level = 0;
+  int status = 0;
   if (!args.empty() && args[0] == "analyse") return analyse(args);
   if (args.size() == 4 && args[0] == "records") {
-    const int program = std::atoi(args[1].c_str());
-    if (program != 1 && program != 2) return refuse("PROGRAM is 1 or 2");
+    if (args[1] != "1" && args[1] != "2") return refuse("PROGRAM is 1 or 2");
+    if (!level_of(args[2], level, status)) return status;
     if (!read_whole(args[3].c_str(), file)) return refuse("cannot read the file");
-    length = references::record_table(static_cast<references::Program>(program), file,
-                                      std::atoi(args[2].c_str()), out.data(), out.size());
+    length = references::record_table(static_cast<references::Program>(args[1][0] - '0'), file, level, out.data(),
+                                      out.size());
   } else if (args.size() == 3 && (args[0] == "norms" || args[0] == "grid" || args[0] == "ratios")) {
+    if (!level_of(args[1], level, status)) return status;
     if (!read_whole(args[2].c_str(), file)) return refuse("cannot read the file");
     const auto table = args[0] == "norms" ? references::norm_table
                        : args[0] == "grid" ? references::grid_table : references::ratio_table;
-    length = table(file, std::atoi(args[1].c_str()), out.data(), out.size());
+    length = table(file, level, out.data(), out.size());
   } else if (args.size() == 3 && args[0] == "modes") {
-    length = references::mode_table(std::atoi(args[1].c_str()), std::strtod(args[2].c_str(), nullptr),
-                                    out.data(), out.size());
+    if (!level_of(args[1], level, status)) return status;
+    length = references::mode_table(level, std::strtod(args[2].c_str(), nullptr), out.data(), out.size());
   } else if (args.size() == 2 && args[0] == "curve") {
-    length = references::norm_curve_table(std::atoi(args[1].c_str()), out.data(), out.size());
+    if (!level_of(args[1], level, status)) return status;
+    length = references::norm_curve_table(level, out.data(), out.size());
   } else {
     return refuse("usage: records PROGRAM LEVEL FILE | norms LEVEL FILE | grid LEVEL FILE | ratios LEVEL FILE | "
                   "modes LEVEL FRACTION | curve LEVEL");

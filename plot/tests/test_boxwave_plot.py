@@ -242,6 +242,19 @@ class CommandTests(Workspace):
         self.assertEqual(self.leftovers("Result.txt"), set())
 
     @needs_tool
+    def test_the_helpers_levels_are_read_as_the_programs_read_them(self):
+        """boxwave-references' tables take LEVEL by the programs' reply rules:
+        no level reduced modulo 2³² or cut at its first letter."""
+        for level, report in (("4294967301", "severe (64)"), ("5x", "severe (59)")):
+            done = subprocess.run([TOOL, "records", "2", level, str(GOLDEN_2D)], capture_output=True, text=True)
+            self.assertEqual((done.returncode, done.stdout), (2, ""))
+            self.assertTrue(done.stderr.startswith(f"boxwave-references: the level '{level}' is refused as the "
+                                                   f"programs refuse it: boxwave: {report}"), done.stderr)
+        thousand = subprocess.run([TOOL, "curve", "1e3"], capture_output=True, text=True, check=True).stdout
+        self.assertEqual(thousand, subprocess.run([TOOL, "curve", "1000"], capture_output=True, text=True,
+                                                  check=True).stdout)
+
+    @needs_tool
     def test_large_t_over_t_and_infinite_densities_say_nothing_more(self):
         lines = lines_of(GOLDEN_1D)
         for number in range(210, 231):
