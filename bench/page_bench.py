@@ -1,7 +1,8 @@
 """Level 1 of each program computed in the viewer page, in headless Chromium
 from file://: from the request to the worker to Result.txt's bytes back on
 the page's main thread, and from the form's submission to the panel drawn
-(and painted); a study of 60 levels; and the largest link the page takes.  The first request is made as soon as the page has loaded,
+(and painted); a study of 60 levels; and the largest link and the largest
+choice of files the page takes.  The first request is made as soon as the page has loaded,
 while the worker still unpacks and compiles the module; the others once it
 is idle.
 
@@ -90,6 +91,20 @@ def main():
                 took, longest, heap = driver.execute_async_script(LINK, LARGEST_LINK)
                 print(f"{program[-2:].upper()} link of {LARGEST_LINK} levels {took / 1000:5.2f} s to all drawn, "
                       f"longest task {longest:.0f} ms, JS heap {heap / 2 ** 20:.0f} MiB (Chromium {version})")
+            golden = Path(os.environ.get("BOXWAVE_GOLDEN_DIR", Path(__file__).resolve().parent.parent / "tests" / "golden"))
+            for program in ("boxwave_1d", "boxwave_2d"):
+                driver.get("about:blank")
+                driver.get(page.as_uri())
+                copies = Path(profile) / f"chosen-{program}"
+                copies.mkdir()
+                for k in range(LARGEST_LINK):
+                    shutil.copy(golden / f"{program}.level1.Result.txt", copies / f"{k:02d} Result.txt")
+                driver.execute_script(START_CHOICE)
+                driver.find_element("id", "files").send_keys("\n".join(str(p) for p in sorted(copies.iterdir())))
+                took, longest, heap = driver.execute_async_script(LINK, LARGEST_LINK)
+                took -= driver.execute_script("return window.chosenAt;")
+                print(f"{program[-2:].upper()} choice of {LARGEST_LINK} files {took / 1000:5.2f} s to all drawn, "
+                      f"longest task {longest:.0f} ms, JS heap {heap / 2 ** 20:.0f} MiB (Chromium {version})")
         finally:
             driver.quit()
 
@@ -119,6 +134,12 @@ const check = () => {
   requestAnimationFrame(() => done([performance.now(), longest, performance.memory?.usedJSHeapSize ?? 0]));
 };
 check();"""
+
+
+# The moment files are chosen: the input's change.
+START_CHOICE = """
+document.getElementById("files").addEventListener("change", () => { window.chosenAt = performance.now(); },
+                                                  {capture: true, once: true});"""
 
 
 if __name__ == "__main__":
