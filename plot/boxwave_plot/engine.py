@@ -50,7 +50,10 @@ def document(script, path, level=None):
     args = [str(tool(script)), "analyse"]
     if level is not None:
         args += ["--level", level]
-    done = subprocess.run([*args, os.fspath(path)], capture_output=True, timeout=300)
+    try:
+        done = subprocess.run([*args, os.fspath(path)], capture_output=True, timeout=300)
+    except OSError as error:  # not a program of this machine, say
+        raise EngineMissing(f"cannot run {args[0]}: {error.strerror or error}") from None
     if done.returncode != 0:
         raise EngineMissing(done.stderr.decode(errors="replace").strip() or f"{TOOL} failed")
     return _numbers(json.loads(done.stdout))

@@ -240,6 +240,16 @@ class CommandTests(Workspace):
         self.assertTrue(done.stderr.startswith(f"boxwave-plot: no {self.dir / 'none'}: the build makes "
                                                "boxwave-references"), done.stderr)
         self.assertEqual(self.leftovers("Result.txt"), set())
+        # A helper that is no program of this machine is named in words too.
+        (self.dir / "not-a-program").write_bytes(b"\x7fELF\x02\x01\x01" + bytes(60))
+        (self.dir / "not-a-program").chmod(0o755)
+        done = subprocess.run([PYTHON, "-B", str(SCRIPT), "Result.txt"], cwd=self.dir, capture_output=True,
+                              text=True, timeout=120,
+                              env={**os.environ, "BOXWAVE_REFERENCES": str(self.dir / "not-a-program")})
+        self.assertEqual((done.returncode, done.stdout), (1, ""))
+        self.assertTrue(done.stderr.startswith(f"boxwave-plot: cannot run {self.dir / 'not-a-program'}: "),
+                        done.stderr)
+        self.assertEqual(done.stderr.count("\n"), 1)
 
     @needs_tool
     def test_the_helpers_levels_are_read_as_the_programs_read_them(self):
