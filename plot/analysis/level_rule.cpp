@@ -17,8 +17,9 @@ namespace {
 
 // Where the densities fit several levels alike, the runs of the best
 // fitting of those whose end times the file has are computed, up to this
-// many (from about level 50 on the fit no longer ranks a file's own level
-// among the first).
+// many: up to level 59 a file's own level is among them (60 is not, nor
+// 80 or 150: the fit ranks it lower), and a file beyond is told in words
+// that its level cannot be found.
 constexpr std::size_t MOST_SWEEPS_TRIED = 40;
 // 2D levels with the nodes of a mode are tried up to this one.
 constexpr std::int32_t MOST_GRID_LEVEL_TRIED = 200;
