@@ -3,10 +3,10 @@
 # no error and no warning in it; its name, version and architecture are those
 # of its file name and the project; unpacked with dpkg-deb -x into a fresh
 # directory, it is checked as it would be installed: its files under /usr,
-# its declared dependencies, both programs (those of arm64 under qemu) and
-# boxwave-plot run from there against the golden files, the viewer page is
-# there and named in every manual page, and every manual page renders
-# without a warning.
+# its declared dependencies, both programs and boxwave-plot with its
+# boxwave-references (those of arm64 under qemu) run from there against the
+# golden files, the viewer page is there and named in every manual page, and
+# every manual page renders without a warning.
 #
 #   scripts/test_package.sh boxwave_VERSION_ARCH.deb
 set -euo pipefail
@@ -53,21 +53,26 @@ fi
 scripts/check_programs.sh "$usr/bin" "${launcher[@]}"
 
 # The plot command from the package, on its own first line's interpreter,
-# finds its Python package in /usr/share/boxwave.
+# finds its Python package in /usr/share/boxwave and runs the package's own
+# boxwave-references, which reads the file for it: that of arm64 under qemu,
+# through a wrapper named as another helper is.
+if [ ${#launcher[@]} -ne 0 ]; then
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${launcher[*]}" "$usr/libexec/boxwave/boxwave-references" \
+    >"$work/boxwave-references"
+  chmod +x "$work/boxwave-references"
+  export BOXWAVE_REFERENCES=$work/boxwave-references
+fi
 for program in boxwave_1d boxwave_2d; do
   (cd "$work" && "$usr/bin/boxwave-plot" "$golden/$program.level1.Result.txt" -o "$program.png") ||
     fail "boxwave-plot on the $program golden file"
   [ "$(head -c 8 "$work/$program.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "boxwave-plot wrote no PNG for $program"
 done
-# And its table of the numbers behind a result, from the package's own
-# boxwave-references (a program of the package's architecture: amd64 only).
-if [ ${#launcher[@]} -eq 0 ]; then
-  (cd "$work" && "$usr/bin/boxwave-plot" "$golden/boxwave_1d.level1.Result.txt" -o table.png --table numbers.csv) ||
-    fail "boxwave-plot --table with the package's boxwave-references"
-  [ "$(sed -n 232p "$work/numbers.csv" | cut -d, -f1-3)" = "1.05000002,1,0" ] ||
-    fail "boxwave-plot --table wrote no whole table"
-fi
+# And its table of the numbers behind a result.
+(cd "$work" && "$usr/bin/boxwave-plot" "$golden/boxwave_1d.level1.Result.txt" -o table.png --table numbers.csv) ||
+  fail "boxwave-plot --table with the package's boxwave-references"
+[ "$(sed -n 232p "$work/numbers.csv" | cut -d, -f1-3)" = "1.05000002,1,0" ] ||
+  fail "boxwave-plot --table wrote no whole table"
 echo "ok $usr/bin/boxwave-plot"
 
 for page in "$usr"/share/man/man1/*.1.gz; do
