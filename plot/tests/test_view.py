@@ -441,17 +441,114 @@ class ViewTests(unittest.TestCase):
             form.elements.program.value = 'boxwave_2d';
             form.elements.reply.value = '3';
             form.requestSubmit();
-            return [form.getAttribute('aria-busy'), form.querySelector('.status').textContent];""")
+            return [document.querySelector('#results .result:last-child').getAttribute('aria-busy'),
+                    form.querySelector('.status').textContent];""")
         self.assertEqual(busy, ["true", "computing…"])
         [*_, panel] = self.wait_for_panels(3)
         seen = self.driver.execute_script("""
             const panel = arguments[0];
             const box = panel.getBoundingClientRect();
-            return [box.top >= 0 && box.top < innerHeight, document.activeElement === panel,
-                    document.getElementById('compute').getAttribute('aria-busy'), scrollY];""", panel)
-        self.assertEqual(seen[:3], [True, True, "false"])
+            // In view to the pixel (scrolled to a fraction of one).
+            return [box.top > -1 && box.top < innerHeight, document.activeElement === panel,
+                    document.querySelector('#compute .status').textContent, scrollY];""", panel)
+        self.assertEqual(seen[:3], [True, True, "boxwave_2d level 3 drawn"])
         self.assertGreater(seen[3], 844)
         self.driver.save_screenshot(str(ARTIFACTS / "phone-computed.png"))
+
+    # ---- Outcomes said, focus kept, landmarks
+
+    def active(self):
+        return self.driver.execute_script("return document.activeElement;")
+
+    def test_outcomes_said_once_and_focus_after_removal(self):
+        """Files, a computed level and a refusal are each said once in a
+        polite status outside anything busy; a refused field points to its
+        message; panels of files of one name are named apart; the controls
+        sit in one landmark; × and Remove all leave the focus where a
+        keyboard goes on from."""
+        copies = []
+        for k in (1, 2):
+            (self.dir / f"same{k}").mkdir(exist_ok=True)
+            copies.append(self.dir / f"same{k}" / "Result.txt")
+            shutil.copyfile(cases.GOLDEN / cases.GOLDEN_FILES["1d"], copies[-1])
+        first, second = self.choose(*copies)
+        said = self.driver.find_element(By.ID, "files-said")
+        WebDriverWait(self.driver, 10).until(lambda driver: said.text == "2 files drawn")
+        self.assertEqual([first.get_attribute("aria-label"), second.get_attribute("aria-label")],
+                         ["Result.txt", "Result.txt (2)"])
+        form = self.driver.find_element(By.ID, "compute")
+        status = form.find_element(By.CSS_SELECTOR, ".status")
+        outside_busy = "return arguments[0].closest('[aria-busy=true]') === null && " \
+                       "arguments[0].getAttribute('role') === 'status';"
+        self.compute("boxwave_1d", "1")
+        self.wait_for_panels(3)
+        self.assertEqual(status.text, "boxwave_1d level 1 drawn")
+        self.assertTrue(self.driver.execute_script(outside_busy, status))
+        field = form.find_element(By.NAME, "reply")
+        self.assertIsNone(field.get_attribute("aria-invalid"))
+        refused = self.compute("boxwave_1d", "0")
+        self.wait_for_panels(4)
+        self.assertEqual(status.text, "boxwave: severe (180): the energy level must not be 0 " +
+                         "Level 0 has no energy and so no period to run for. Type another level, such as 1.")
+        self.assertEqual(field.get_attribute("aria-invalid"), "true")
+        described = self.driver.find_element(By.ID, field.get_attribute("aria-describedby"))
+        self.assertEqual(described.text, "boxwave: severe (180): the energy level must not be 0")
+        self.assertEqual(self.driver.execute_script("return arguments[0].closest('.result');", described), refused)
+        # Every control is inside one landmark, the page's hint in main.
+        self.assertEqual(self.driver.execute_script("""
+            return [...document.querySelectorAll('#files, #clear, #files-said, #compute, #study, #cannot-compute, .drop-area')]
+              .map((e) => e.closest('section[aria-label], main')?.getAttribute('aria-label') ?? e.closest('main')?.tagName);"""),
+            ["Files and levels"] * 6 + ["MAIN"])
+        # × of a panel in the middle: the next; of the last: the one before.
+        second.find_element(By.CSS_SELECTOR, "button.remove").click()
+        panels = self.driver.find_elements(By.CSS_SELECTOR, "#results .result")
+        self.assertEqual(self.active(), panels[1])
+        refused.find_element(By.CSS_SELECTOR, "button.remove").click()
+        self.assertEqual(self.active(), panels[1])
+        self.assertIsNone(field.get_attribute("aria-invalid"))
+        self.driver.find_element(By.ID, "clear").click()
+        self.assertEqual(self.active(), self.driver.find_element(By.ID, "files"))
+        self.choose(copies[0])
+        self.driver.find_element(By.CSS_SELECTOR, "#results .result button.remove").click()
+        self.assertEqual(self.active(), self.driver.find_element(By.ID, "files"))
+
+    def test_study_progress_said_at_milestones(self):
+        """A study's bar follows every level, its status says a few
+        milestones and the end once; Stop leaves the focus on the status."""
+        self.driver.execute_script("""
+            window.said = [];
+            new MutationObserver(() => {
+              const status = document.querySelector('.study-progress');
+              if (status && status.textContent !== said.at(-1)) said.push(status.textContent);
+            }).observe(document.getElementById('results'), {childList: true, subtree: true, characterData: true});
+            location.hash = '#study_boxwave_2d=1..40';""")
+        [panel] = self.wait_for_panels(1)
+        self.assertEqual(self.driver.execute_script("return said;"),
+                         ["starting…", "computed 10 of 40 levels", "computed 20 of 40 levels",
+                          "computed 30 of 40 levels", "all 40 levels computed"])
+        form = self.driver.find_element(By.ID, "study")
+        for name, value in (("first", "1"), ("last", "400")):
+            form.find_element(By.NAME, name).clear()
+            form.find_element(By.NAME, name).send_keys(value)
+        form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+        study = self.driver.find_elements(By.CSS_SELECTOR, "#results .result")[-1]
+        bar = study.find_element(By.CSS_SELECTOR, "progress")
+        WebDriverWait(self.driver, 30).until(lambda driver: int(bar.get_attribute("value")) > 0)
+        stop = study.find_element(By.CSS_SELECTOR, "button.study-stop")
+        stop.send_keys(Keys.ENTER)
+        self.wait_for_panels(2)
+        self.assertEqual(self.active(), study.find_element(By.CSS_SELECTOR, ".study-progress"))
+        # A refused range: said in the form, both fields pointing to the message.
+        form.find_element(By.NAME, "last").clear()
+        form.find_element(By.NAME, "last").send_keys("0" + Keys.ENTER)
+        self.wait_for_panels(3)
+        self.assertEqual(form.find_element(By.CSS_SELECTOR, ".status").text,
+                         "Not studied: the range is reversed: from 1 down to 0; give the lower level first.")
+        for name in ("first", "last"):
+            field = form.find_element(By.NAME, name)
+            self.assertEqual(field.get_attribute("aria-invalid"), "true")
+            self.assertEqual(self.driver.find_element(By.ID, field.get_attribute("aria-describedby")).text,
+                             "Not studied: the range is reversed: from 1 down to 0; give the lower level first.")
 
     def test_compute_form_on_its_own_row_has_no_divider(self):
         """The line that sets the form apart from the file buttons is drawn

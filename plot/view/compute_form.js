@@ -7,7 +7,7 @@
 import {ADDRESS_PROGRAMS, boundedEntries, computationAddress, parseAddress} from "./address.js";
 import {computeLevel} from "./compute_client.js";
 import {followWrapping} from "./form_wrapping.js";
-import {addPanel, cutText, draw, element, settle, showAsked} from "./page.js";
+import {addPanel, cutText, draw, element, markRefused, settle, showAsked} from "./page.js";
 import {showStudy} from "./study.js";
 
 // A panel is named by the reply while it computes, by the level read once
@@ -23,25 +23,27 @@ function showComputation(program, reply, asked = false) {
   panel.dataset.address = computationAddress(program, reply);
   const busy = element("p", "computing", "computing…");
   panel.append(busy);
-  showBusy(+1);
+  panel.setAttribute("aria-busy", "true");
+  const form = document.getElementById("compute");
+  const status = form.querySelector(".status");
+  status.textContent = "computing…";
+  let drawn = null;
   const drawing = computeLevel(program, reply).then(async ({bytes, level}) => {
     panel.rename(`${program} level ${level}`);
     const doc = await computeLevel.analyse(bytes, String(level), true);
     busy.remove();
     draw(panel, doc, bytes, {program, level});
+    drawn = `${program} level ${level} drawn`;
   });
-  settle(panel, drawing.finally(() => busy.remove())).finally(() => showBusy(-1));
+  settle(panel, drawing.finally(() => busy.remove()), () => {
+    panel.removeAttribute("aria-busy");
+    // Each outcome is said once, in the form's status: the level drawn, or
+    // the refusal's words, with the field that was refused marked so.
+    status.textContent = drawn ?? panel.refusal ?? "";
+    if (asked) markRefused([form.elements.reply], drawn ? null : panel);
+  });
   if (asked) showAsked(panel);
   return panel;
-}
-
-// While levels compute, the form says so.
-let computing = 0;
-function showBusy(change) {
-  computing += change;
-  const form = document.getElementById("compute");
-  form.setAttribute("aria-busy", String(computing > 0));
-  form.querySelector(".status").textContent = computing > 0 ? "computing…" : "";
 }
 
 // The entries of the address with what shows each: {address, show}, address
@@ -102,6 +104,7 @@ function startComputeForm() {
     form.querySelector("button[type=submit]").disabled = true;
     document.getElementById("cannot-compute").textContent = computeLevel.unavailable;
   }
+  form.elements.reply.addEventListener("input", () => markRefused([form.elements.reply], null));
   form.addEventListener("submit", (event) => {
     event.preventDefault();
     if (computeLevel.unavailable) return;

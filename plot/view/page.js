@@ -263,6 +263,33 @@ function removePanel(panel) {
   }
   panel.remove();
   updateEmpty();
+  // A field described by the panel's message is no longer refused.
+  if (panel.refusalId) {
+    document.querySelectorAll(`[aria-describedby="${panel.refusalId}"]`).forEach((field) => markRefused([field], null));
+  }
+}
+
+// "Choose files…" (its label names the file input, which takes the focus).
+const focusChooser = () => document.getElementById("files").focus();
+
+// A panel removed by its ×: the focus goes to the panel after it, or before
+// it, or to "Choose files…" where none is left, never to the page's body.
+function removeAsked(panel) {
+  const next = panel.nextElementSibling ?? panel.previousElementSibling;
+  removePanel(panel);
+  if (next) next.focus();
+  else focusChooser();
+}
+
+// The name a screen reader gives a panel: its heading's name, with (2), (3)…
+// after a name that another panel already has (the programs name every file
+// Result.txt).
+function uniqueLabel(panel, name) {
+  const taken = new Set([...document.querySelectorAll("#results .result")]
+    .filter((other) => other !== panel).map((other) => other.getAttribute("aria-label")));
+  let label = cutName(name);
+  for (let k = 2; taken.has(label); k++) label = `${cutName(name)} (${k})`;
+  return label;
 }
 
 // A chart in holder that follows the window and the colour scheme:
@@ -317,6 +344,8 @@ export function showAsked(panel) {
   panel.focus();
   keptInView = panel;
   keepingInView.observe(document.getElementById("results"));
+  // The forms above grow too, where what they say takes another line.
+  keepingInView.observe(document.querySelector(".controls"));
   return panel;
 }
 
@@ -334,18 +363,19 @@ export function addPanel(name) {
   panel.rename = (newName) => {
     panel.dataset.name = newName;
     title.querySelector(".name").textContent = cutName(newName);
-    remove.title = `Remove ${cutName(newName)}`;
-    remove.setAttribute("aria-label", `Remove the panel of ${cutName(newName)}`);
-    panel.setAttribute("aria-label", cutName(newName));
+    label(uniqueLabel(panel, newName));
+  };
+  const label = (text) => {
+    remove.title = `Remove ${text}`;
+    remove.setAttribute("aria-label", `Remove the panel of ${text}`);
+    panel.setAttribute("aria-label", text);
   };
   const remove = element("button", "remove", "×");
   remove.type = "button";
-  remove.title = `Remove ${cutName(name)}`;
-  remove.setAttribute("aria-label", `Remove the panel of ${cutName(name)}`);
-  remove.addEventListener("click", () => removePanel(panel));
+  remove.addEventListener("click", () => removeAsked(panel));
   heading.append(title, remove);
   panel.append(heading);
-  panel.setAttribute("aria-label", cutName(name));
+  label(uniqueLabel(panel, name));
   panel.tabIndex = -1;  // a panel asked for is focused, for a screen reader
   document.getElementById("results").append(panel);
   updateEmpty();
@@ -400,18 +430,46 @@ function refuse(panel, error) {
   const refused = error.name === "ReplyRefused";
   const plain = refused || ["CannotCompute", "CannotRead", "ResultRefused"].includes(error.name);
   panel.what(refused ? "refused" : error.name === "CannotCompute" ? "not computed" : "not drawn");
-  panel.append(element("p", "error", plain ? error.message : `cannot draw it: ${error.message || error}`));
+  const message = element("p", "error", plain ? error.message : `cannot draw it: ${error.message || error}`);
+  panel.append(message);
   const advice = refused && REFUSAL_ADVICE[error.message.match(/\((\d+)\)/)?.[1]];
   if (advice) panel.append(element("p", "advice", advice));
+  panel.refusal = [message.textContent, advice].filter(Boolean).join(" ");
+  panel.refusalId = messageId(message);
   panel.classList.add("refused");
   if (refused) panel.classList.add("reply-refused");
 }
 
+// An element's id, made where it has none (for aria-describedby).
+let madeIds = 0;
+export function messageId(made) {
+  if (!made.id) made.id = `message-${++madeIds}`;
+  return made.id;
+}
+
+// The fields of a form whose entry the panel refused are marked invalid and
+// described by the panel's message, until they change or the panel goes; a
+// panel of null unmarks them.
+export function markRefused(fields, panel) {
+  for (const field of fields) {
+    if (panel?.refusalId && panel.isConnected) {
+      field.setAttribute("aria-invalid", "true");
+      field.setAttribute("aria-describedby", panel.refusalId);
+    } else {
+      field.removeAttribute("aria-invalid");
+      field.removeAttribute("aria-describedby");
+    }
+  }
+}
+
 // The panel, once drawing (a promise) has drawn it or failed, drawn or
-// refused, its data-state "done".
-export function settle(panel, drawing) {
+// refused, its outcome said (said()) and its data-state "done".
+export function settle(panel, drawing, said = () => {}) {
   return drawing.catch((error) => refuse(panel, error))
-    .finally(() => { panel.dataset.state = "done"; });
+    .finally(() => {
+      said();
+      panel.dataset.state = "done";
+    });
 }
 
 // Draws the bytes of a result file (a Uint8Array, or a promise of one) in a
@@ -419,8 +477,19 @@ export function settle(panel, drawing) {
 // "done" once it is drawn or refused.
 function showResult(name, bytes) {
   const panel = addPanel(name);
-  settle(panel, Promise.resolve(bytes).then(async (data) => draw(panel, await computeLevel.analyse(data), data)));
+  panel.settled = settle(panel, Promise.resolve(bytes).then(async (data) => draw(panel, await computeLevel.analyse(data), data)));
   return panel;
+}
+
+// Files chosen or dropped are said once, when all are drawn or refused:
+// "2 files drawn", "1 file drawn, 1 not drawn".
+const filesText = (count) => `${count} file${count === 1 ? "" : "s"}`;
+async function sayFiles(panels) {
+  await Promise.all(panels.map((panel) => panel.settled));
+  const refused = panels.filter((panel) => panel.classList.contains("refused")).length;
+  const drawn = panels.length - refused;
+  document.getElementById("files-said").textContent =
+    `${filesText(drawn)} drawn` + (refused ? `, ${refused} not drawn` : "");
 }
 
 // At most so many files are drawn at once, as a study takes at most so many
@@ -438,11 +507,11 @@ function showFiles(chosen) {
     panel.classList.add("refused");
     panel.dataset.state = "done";
   }
-  for (const file of files.slice(0, MOST_CHOSEN)) {
-    // Only so much of a file as the engine reads: it says a larger one is
-    // far too large.
-    showResult(file.name, file.slice(0, READ_LIMIT + 1).arrayBuffer().then((buffer) => new Uint8Array(buffer)));
-  }
+  // Only so much of a file as the engine reads: it says a larger one is far
+  // too large.
+  const panels = files.slice(0, MOST_CHOSEN).map((file) =>
+    showResult(file.name, file.slice(0, READ_LIMIT + 1).arrayBuffer().then((buffer) => new Uint8Array(buffer))));
+  if (panels.length) sayFiles(panels);
 }
 
 // A file held anywhere over the window can be dropped: the page outlines the
@@ -484,6 +553,7 @@ function start() {
   });
   document.getElementById("clear").addEventListener("click", () => {
     document.querySelectorAll("#results .result").forEach(removePanel);
+    focusChooser();
   });
   takeDrops();
   updateEmpty();

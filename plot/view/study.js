@@ -4,7 +4,7 @@
 // #study_boxwave_2d=1..40.
 // The panel of a study; its data-state turns "done" when the study ends,
 // whole or stopped.
-import {addPanel, element, showAsked} from "./page.js";
+import {addPanel, element, markRefused, messageId, showAsked} from "./page.js";
 import {computeLevel} from "./compute_client.js";
 import {followWrapping} from "./form_wrapping.js";
 import {referenceChart} from "./explain.js";
@@ -19,23 +19,34 @@ export function showStudy(program, firstText, lastText) {
   panel.classList.add("study");
   if ("why" in range) {
     panel.what("not studied");
-    panel.append(element("p", "error", `Not studied: ${range.why}.`));
+    const message = element("p", "error", `Not studied: ${range.why}.`);
+    panel.append(message);
+    panel.refusal = message.textContent;
+    panel.refusalId = messageId(message);
     panel.classList.add("refused", "reply-refused");
     panel.dataset.state = "done";
     return panel;
   }
   panel.dataset.address = studyAddress(program, range.first, range.last);
   panel.what("level study");
+  // The bar follows every level; the status says a few milestones (each
+  // quarter of the range) and the end, once each.
   const progress = element("p", "study-progress", "starting…");
   progress.setAttribute("role", "status");
+  progress.tabIndex = -1;  // where the focus goes when Stop goes
+  const bar = element("progress", "study-bar");
+  bar.max = range.last - range.first + 1;
+  bar.value = 0;
+  bar.setAttribute("aria-label", `levels computed of ${range.first} to ${range.last}`);
   const stop = element("button", "study-stop", "Stop");
   stop.type = "button";
   const rows = [];
   const chart = referenceChart(panel, (ink) => studyOption(rows, program, ink),
     `${program}: what each level of ${range.first} to ${range.last} measured beside its prediction.`);
   const notes = element("p", "study-note");
-  panel.append(progress, stop, notes);
+  panel.append(bar, progress, stop, notes);
   const total = range.last - range.first + 1;
+  const milestones = new Set([1, 2, 3].map((quarter) => Math.floor(total * quarter / 4)).filter((n) => n > 0 && n < total));
   const note = () => {
     const zero = rows.filter((r) => r.zero).map((r) => r.level);
     const frozen = rows.filter((r) => r.frozen).map((r) => r.level);
@@ -46,11 +57,15 @@ export function showStudy(program, firstText, lastText) {
   };
   const {done, stop: stopStudy} = computeLevel.study(program, range.first, range.last, (row) => {
     rows.push(row);
-    progress.textContent = `computed ${rows.length} of ${total} levels`;
+    bar.value = rows.length;
+    if (milestones.has(rows.length)) progress.textContent = `computed ${rows.length} of ${total} levels`;
     note();
     chart.update((ink) => studyOption(rows, program, ink));
   });
-  stop.addEventListener("click", stopStudy);
+  stop.addEventListener("click", () => {
+    stopStudy();
+    progress.focus();
+  });
   panel.stopStudy = stopStudy;
   done.then(({stopped}) => {
     progress.textContent = stopped ? `stopped: ${rows.length} of ${total} levels computed`
@@ -58,6 +73,7 @@ export function showStudy(program, firstText, lastText) {
   }).catch((error) => panel.append(element("p", "error", `cannot study here: ${error.message}`)))
     .finally(() => {
       stop.remove();
+      bar.remove();
       panel.dataset.state = "done";
     });
   return panel;
@@ -67,10 +83,15 @@ function startStudyForm() {
   const form = document.getElementById("study");
   if (computeLevel.unavailable) form.querySelector("button[type=submit]").disabled = true;
   followWrapping(form);
+  const fields = [form.elements.first, form.elements.last];
+  fields.forEach((field) => field.addEventListener("input", () => markRefused(fields, null)));
   form.addEventListener("submit", (event) => {
     event.preventDefault();
     if (computeLevel.unavailable) return;
-    showAsked(showStudy(form.elements.program.value, form.elements.first.value, form.elements.last.value));
+    const panel = showStudy(form.elements.program.value, form.elements.first.value, form.elements.last.value);
+    form.querySelector(".status").textContent = panel.refusal ?? "";
+    markRefused(fields, panel);
+    showAsked(panel);
   });
 }
 
