@@ -54,6 +54,10 @@ endforeach()
 add_test(NAME view.Model
   COMMAND ${BOXWAVE_NODE} --test ${PROJECT_SOURCE_DIR}/plot/tests/test_model.mjs)
 set_tests_properties(view.Model PROPERTIES TIMEOUT 60)
+# The charts' colours against the panels they are drawn on.
+add_test(NAME view.Palette
+  COMMAND ${BOXWAVE_NODE} --test ${PROJECT_SOURCE_DIR}/plot/tests/test_palette.mjs)
+set_tests_properties(view.Palette PROPERTIES TIMEOUT 60)
 add_test(NAME view.Worker
   COMMAND ${BOXWAVE_NODE} --test ${PROJECT_SOURCE_DIR}/plot/tests/test_worker.mjs)
 set_tests_properties(view.Worker PROPERTIES

@@ -610,8 +610,9 @@ class ViewTests(unittest.TestCase):
                 else:
                     self.assertEqual(logged, [])
 
-    def test_dark_map_has_the_background_near_zero(self):
-        """In the dark scheme Re ψ near 0 is drawn dark, not as a bright square."""
+    def test_dark_map_is_dim_near_zero(self):
+        """In the dark scheme Re ψ near 0 is drawn a dim grey (apart from the
+        background, 3 : 1), not as a bright square; the largest values bright."""
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
             "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
         self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
@@ -620,7 +621,7 @@ class ViewTests(unittest.TestCase):
         [panel] = self.choose(self.case_file({"file": {"level": 2}}, 0))
         chart = panel.find_element(By.CSS_SELECTOR, ".chart")
         near_zero, largest = (self.pixel_lightness(chart, node) for node in ([5, 3], [3, 3]))
-        self.assertLess(near_zero, 0.3)
+        self.assertLess(near_zero, 0.45)
         self.assertGreater(largest, near_zero + 0.3)
 
     def pixel_lightness(self, chart, node):

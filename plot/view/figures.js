@@ -2,16 +2,13 @@
 // same figures as boxwave-plot's (plot/boxwave_plot/figures.py).  Each is
 // laid out for the width it is drawn at: side by side where there is room,
 // one above the other on a narrow screen.
+import {DIVERGING, RUNS, SEQUENTIAL, SERIES, runDash, runMark} from "./palette.js";
+
 const NODES_1D = 21;     // nodes 0..20 of the segment
 export const NODES_2D = 11;     // nodes 0..10 along x and along y
 const CENTRE_NODE = 10;  // x = 0.5 in the 1D sweep
 const FIRST_END = 0.05;  // t/T of the first and last runs of a sweep
 const LAST_END = 1.05;
-// matplotlib's viridis and RdBu (reversed), sampled evenly.
-const VIRIDIS = ["#440154", "#482878", "#3e4989", "#31688e", "#26828e",
-                 "#1f9e89", "#35b779", "#6ece58", "#b5de2b", "#fde725"];
-const RED_BLUE = ["#053061", "#2166ac", "#4393c3", "#92c5de", "#d1e5f0", "#f7f7f7",
-                  "#fddbc7", "#f4a582", "#d6604d", "#b2182b", "#67001f"];
 // A density axis goes logarithmic when its largest value is more than a
 // decade above the median, as in boxwave-plot.  A logarithmic axis has no 0:
 // there the walls' density 0 is left out of the line, and the chart says so.
@@ -21,20 +18,11 @@ export const NARROW = 600;
 // The records' 32-bit reals carry 7 significant digits.
 const FILE_DIGITS = 7;
 
-// On a dark background the runs' lines take the upper part of viridis
-// (0.3 to 1): its darkest purples would not stand out from the background.
-const VIRIDIS_UPPER = ["#355f8d", "#2c728e", "#25858e", "#1f988b", "#25ab82",
-                       "#3fbc73", "#67cc5c", "#98d83e", "#cde11d", "#fde725"];
-
-// On a dark background Re ψ's diverging scale runs the other way in
-// lightness: values near 0 take the background's grey, the largest the
-// lightest blue and red, so that a node's brightness is its size as on paper.
-const RED_BLUE_DARK = ["#a6d4f2", "#74b4e0", "#4a90c4", "#2f6b99", "#27445f", "#2a2a30",
-                       "#5e3030", "#9a3b32", "#cc5a45", "#ee8a63", "#ffb48a"];
-
-export const INK = {light: {text: "#222", muted: "#555", alert: "#b2182b", runs: VIRIDIS, diverging: RED_BLUE},
-             dark: {text: "#ddd", muted: "#aaa", alert: "#f4a582", runs: VIRIDIS_UPPER,
-                    diverging: RED_BLUE_DARK}};
+// The colours of each scheme (palette.js); paper takes the light ones.
+export const INK = {light: {text: "#222", muted: "#555", alert: "#b2182b", runs: RUNS.light, diverging: DIVERGING.light,
+                            sequential: SEQUENTIAL.light},
+                    dark: {text: "#ddd", muted: "#aaa", alert: "#f4a582", runs: RUNS.dark, diverging: DIVERGING.dark,
+                           sequential: SEQUENTIAL.dark}};
 
 const finite = (value) => (value !== null && Number.isFinite(value) ? value : null);
 
@@ -98,7 +86,7 @@ function densityAxis(values, gridIndex, name) {
 // The colour of a run by its end time, so that a run cut short keeps the
 // colours its runs have in a whole sweep.
 function endTimeColour(t, palette) {
-  if (!Number.isFinite(t)) return "#888";
+  if (!Number.isFinite(t)) return SERIES.none;
   const share = Math.min(1, Math.max(0, (t - FIRST_END) / (LAST_END - FIRST_END)));
   return palette[Math.round(share * (palette.length - 1))];
 }
@@ -118,14 +106,14 @@ export function sweepOption(sweep, width, ink) {
   const centreValues = sweep.density.map((run) => run[CENTRE_NODE]);
   const centre = densityAxis(centreValues, 1, "|ψ(0.5)|²");
   const series = sweep.times.map((t, run) => ({
-    type: "line", name: timeLabel(t), xAxisIndex: 0, yAxisIndex: 0, symbolSize: 4,
-    color: endTimeColour(t, ink.runs),
+    type: "line", name: timeLabel(t), xAxisIndex: 0, yAxisIndex: 0, symbolSize: 6,
+    color: endTimeColour(t, ink.runs), symbol: runMark(run), lineStyle: {type: runDash(run)},
     data: sweep.x.map((x, node) => [x, profiles.shown(sweep.density[run][node]),
                                     sweep.density[run][node]])
       .filter((point) => point[2] !== null),
   }));
   series.push({
-    type: "line", name: "x = 0.5", xAxisIndex: 1, yAxisIndex: 1, color: "#d62728", symbolSize: 7,
+    type: "line", name: "x = 0.5", xAxisIndex: 1, yAxisIndex: 1, color: SERIES.file, symbolSize: 7,
     data: sweep.times.map((t, run) => [t, centre.shown(centreValues[run]), centreValues[run]])
       .filter((point) => point[2] !== null),
   });
@@ -300,7 +288,7 @@ export function gridOption(grid, level, width, ink) {
     const meanText = present.length
       ? `mean ${mean.toPrecision(4)}: Re ψ ≈ ${(1 + mean).toPrecision(4)} × ref`.replace(/-/g, "−")
       : "no finite values";
-    parts.push(heatMap(1, relative, "Re ψ / ref − 1", VIRIDIS, second, ink,
+    parts.push(heatMap(1, relative, "Re ψ / ref − 1", ink.sequential, second, ink,
                        finiteRange(relative.map((cell) => cell[2]))));
     titles.push({text: `relative difference from${broken ? "\n" : " "}ref = ${shapeText(Math.abs(level.n))}`,
                  subtext: `${meanText}\n(blank where ref = 0)`, left: second.left + size / 2,

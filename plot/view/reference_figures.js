@@ -4,6 +4,7 @@
 // a 2D file's Re ψ/ψ₀ by node beside the references.  A hover on a node
 // splits the file's error by cause.
 import {LOG_AXIS_SPAN, heldText, shown} from "./figures.js";
+import {SERIES} from "./palette.js";
 
 export const REFERENCE_HEIGHT = 280;
 const REFERENCE_NAMES = {file: "the file", euler: "explicit steps, exact", grid: "grid, exact in time",
@@ -33,7 +34,7 @@ export function runReferenceOption(rows, ink) {
   const series = ["file", "euler", "grid", "continuum"].map((key, k) => ({
     type: "line", name: REFERENCE_NAMES[key], symbolSize: key === "file" ? 6 : 3,
     lineStyle: {type: key === "file" ? "solid" : "dashed", width: key === "file" ? 2 : 1.5},
-    color: ["#d62728", "#1f77b4", "#2ca02c", "#9467bd"][k],
+    color: [SERIES.file, SERIES.euler, SERIES.grid, SERIES.continuum][k],
     data: rows.map((r) => [r.x, r[key] === null || (logarithmic && r[key] <= 0) ? null : r[key]]),
   }));
   const option = baseOption(ink, `|ψ|² at t = ${rows[0].t_over_T.toFixed(2)} T and its references`);
@@ -59,9 +60,9 @@ export function normCurveOption(curve, norms, ink) {
     xAxis: {type: "value", min: 0, max: 1.1, name: "t/T", nameLocation: "middle", nameGap: 24},
     yAxis: {type: "log", name: "norm"},
     series: [
-      {type: "line", name: "explicit steps, exact", showSymbol: false, color: "#1f77b4",
+      {type: "line", name: "explicit steps, exact", showSymbol: false, color: SERIES.euler,
        data: curve.map((r) => [r.t_over_T, r.euler_norm])},
-      {type: "scatter", name: "the file's runs", color: "#d62728", symbolSize: 8,
+      {type: "scatter", name: "the file's runs", color: SERIES.file, symbolSize: 8,
        data: norms.map((r) => [r.t_over_T, r.file_norm])},
     ],
     tooltip: {trigger: "item", formatter: (p) => `t = ${p.value[0].toFixed(2)} T<br>${p.seriesName}: ${shown(p.value[1])}`},
@@ -78,11 +79,11 @@ export function ratioOption(ratios, grid, ink) {
             nameLocation: "middle", nameGap: 24, axisLabel: {show: false}},
     yAxis: {type: "value", scale: true, name: "Re ψ/ψ₀", axisLabel: {formatter: (v) => shown(v)}},
     series: [
-      {type: "scatter", name: "the file", color: "#d62728", symbolSize: 6,
+      {type: "scatter", name: "the file", color: SERIES.file, symbolSize: 6,
        data: ratios.map((r, k) => [k, r.file_ratio, r.i, r.j])},
-      line(grid.euler_ratio, "explicit steps, exact", "#1f77b4"),
-      line(grid.grid_ratio, "grid, exact in time", "#2ca02c"),
-      line(grid.continuum_ratio, "particle in the box", "#9467bd"),
+      line(grid.euler_ratio, "explicit steps, exact", SERIES.euler),
+      line(grid.grid_ratio, "grid, exact in time", SERIES.grid),
+      line(grid.continuum_ratio, "particle in the box", SERIES.continuum),
     ],
     tooltip: {trigger: "axis", formatter: (points) => {
       const row = ratios[Math.round(points[0].value[0])];
@@ -108,10 +109,10 @@ export function studyOption(rows, program, ink) {
                  : {type: "value", scale: true, name: "Re ψ/ψ₀", axisLabel: {formatter: (v) => shown(v)}},
     series: [
       {type: "line", name: sweep ? "explicit steps, exact: ½·Σ c_k²·|G_k|^(2(M−1))" : "explicit steps, exact: Re(G^M)",
-       color: "#1f77b4", showSymbol: false, data: rows.map((r) => [r.level, r.predicted])},
-      {type: "scatter", name: "the file", color: "#d62728", symbolSize: 7,
+       color: SERIES.euler, showSymbol: false, data: rows.map((r) => [r.level, r.predicted])},
+      {type: "scatter", name: "the file", color: SERIES.file, symbolSize: 7,
        data: drawn.filter((r) => !r.frozen).map(point)},
-      {type: "scatter", name: "the file, frozen by single precision", color: "#ff7f0e", symbol: "diamond",
+      {type: "scatter", name: "the file, frozen by single precision", color: SERIES.frozen, symbol: "diamond",
        symbolSize: 9, data: drawn.filter((r) => r.frozen).map(point)},
     ],
     tooltip: {trigger: "axis", formatter: (points) => {
