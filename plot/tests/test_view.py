@@ -354,7 +354,7 @@ class ViewTests(unittest.TestCase):
                 text = png_text(png)
                 self.assertEqual(text["Title"], panel.find_element(By.CSS_SELECTOR, "h2").text
                                  .replace(" · ", ": ", 1))
-                lines = [p.text for p in panel.find_elements(By.CSS_SELECTOR, ":scope > p:not(.saved)")]
+                lines = [p.text for p in panel.find_elements(By.CSS_SELECTOR, ":scope > p:not(.saved):not(.readout)")]
                 self.assertEqual(text["Description"].split("\n"), lines)
                 self.assertTrue(any(expected in line for line in lines))
                 # Above the chart, as tall as the chart is drawn twice over, a band of text.
@@ -549,6 +549,53 @@ class ViewTests(unittest.TestCase):
             self.assertEqual(field.get_attribute("aria-invalid"), "true")
             self.assertEqual(self.driver.find_element(By.ID, field.get_attribute("aria-describedby")).text,
                              "Not studied: the range is reversed: from 1 down to 0; give the lower level first.")
+
+    def readout_after(self, chart, *keys):
+        chart.send_keys(*keys)
+        return chart.find_element(By.XPATH, "following-sibling::p[1]")
+
+    def test_readout_by_keys_hover_and_tap(self):
+        """A focused chart's arrow keys step node by node and run by run,
+        the readout below it says (politely) what the tooltip says; a hover
+        and a tap set it too; the explanation's chart reads out the error's
+        split, on a phone too, inside the panel."""
+        self.emulate(390, True)
+        [panel] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["1d"])
+        chart = panel.find_element(By.CSS_SELECTOR, ".chart")
+        # The chart's text carries its data: the centre of every run, and its extremes.
+        described = chart.get_attribute("aria-label")
+        self.assertIn("|ψ(0.5)|² at the end of each run: 0.05 T ", described)
+        self.assertIn("; largest 231.9053 at 1.05 T, smallest ", described)
+        self.assertEqual(described.count(" T "), 11 + 1)
+        readout = self.readout_after(chart, Keys.HOME)
+        self.assertEqual(readout.get_attribute("class"), "readout")
+        self.assertEqual(chart.get_attribute("aria-describedby"), readout.get_attribute("id"))
+        self.assertEqual(readout.text, "t/T = 0.05; x = 0; |ψ|² = 0")
+        self.assertEqual(readout.get_attribute("aria-live"), "polite")
+        self.readout_after(chart, *[Keys.ARROW_UP] * 10, *[Keys.ARROW_RIGHT] * 10)
+        self.assertEqual(readout.text, "t/T = 1.05; x = 0.5; |ψ|² = 231.9053")
+        self.readout_after(chart, Keys.ARROW_UP)
+        self.assertRegex(readout.text, r"^t/T = 1\.05\d*; \|ψ\(0\.5\)\|² = 231\.9053$")
+        self.readout_after(chart, Keys.ARROW_DOWN, Keys.END, Keys.ARROW_LEFT)
+        self.assertRegex(readout.text, r"^t/T = 1\.05; x = 0\.95; \|ψ\|² = [0-9.]+$")
+        # A tap on a node (a click where the tooltip would show).
+        self.driver.execute_script("""
+            const chart = echarts.getInstanceByDom(arguments[0]);
+            const [x, y] = chart.convertToPixel({seriesIndex: 0}, [0.5, chart.getOption().series[0].data[10][1]]);
+            chart.getZr().handler.dispatch('mousemove', {zrX: x, zrY: y});
+            chart.getZr().handler.dispatch('click', {zrX: x, zrY: y});""", chart)
+        self.assertRegex(readout.text, r"^t/T = [0-9.]+; x = 0\.5; \|ψ\|² = [0-9.]+$")
+        self.assertEqual(readout.get_attribute("aria-live"), "off")
+        section = self.explained(panel)
+        self.driver.execute_script("arguments[0].open = true;", section)
+        reference = section.find_element(By.CSS_SELECTOR, ".reference-chart")
+        said = self.readout_after(reference, Keys.HOME, *[Keys.ARROW_RIGHT] * 10)
+        self.assertIn("x = 0.5; the file: 231.9053", said.text)
+        self.assertIn("the file's error: space 0.330489, time step 228.48, rounding 0.000601711", said.text)
+        inside = self.driver.execute_script("""
+            const [panel, line] = [arguments[0].getBoundingClientRect(), arguments[1].getBoundingClientRect()];
+            return line.left >= panel.left && line.right <= panel.right && line.right <= innerWidth;""", panel, said)
+        self.assertTrue(inside)
 
     def test_compute_form_on_its_own_row_has_no_divider(self):
         """The line that sets the form apart from the file buttons is drawn

@@ -153,7 +153,8 @@ export function sweepOption(sweep, width, ink) {
                                                   itemGap: 4}));
   const text = `Density |ψ|² against x at the end of ${runs} runs (${endTimesText(sweep.times)}), ` +
                "and the density " +
-               `at x = 0.5 against t/T. ${[profilesNote, centreNote].filter(Boolean).join(". ")}`;
+               `at x = 0.5 against t/T. ${[profilesNote, centreNote].filter(Boolean).join(". ")}` +
+               centreValuesText(sweep.times, centreValues);
   const option = {
     animation: false,
     backgroundColor: "transparent",
@@ -172,6 +173,19 @@ export function sweepOption(sweep, width, ink) {
     series,
   };
   return {option, height, text: text.trim()};
+}
+
+// |ψ(0.5)|² of every run as the file holds it, and where it is largest and
+// smallest: what the right-hand chart draws, in words.
+function centreValuesText(times, values) {
+  const held = times.map((t, run) => ({t, value: finite(values[run])})).filter((run) => run.value !== null);
+  if (!held.length) return "";
+  const by = (pick) => held.reduce((best, run) => (pick(run.value, best.value) ? run : best));
+  const largest = by((a, b) => a > b);
+  const smallest = by((a, b) => a < b);
+  return ` |ψ(0.5)|² at the end of each run: ${held.map((run) => `${timeLabel(run.t)} T ${heldText(run.value)}`)
+    .join(", ")}; largest ${heldText(largest.value)} at ${timeLabel(largest.t)} T, smallest ` +
+    `${heldText(smallest.value)} at ${timeLabel(smallest.t)} T.`;
 }
 
 function finiteRange(values) {

@@ -292,6 +292,102 @@ function uniqueLabel(panel, name) {
   return label;
 }
 
+// ---- One readout for every way into a chart: the line below it says what
+// the tooltip says, of the node (and run) last hovered, tapped, or reached
+// by the keys of the focused chart: ←/→ node by node, ↑/↓ run by run (on a
+// map: node by node up and down), Home/End the first and last node.  Key
+// moves are said politely; hovers are not said.
+
+const plainText = (html) => String(html ?? "").replace(/<br\s*\/?>/gi, "; ").replace(/<[^>]*>/g, "");
+
+// The series a readout steps through: those with points.
+function pointSeries(option) {
+  const series = Array.isArray(option.series) ? option.series : [option.series];
+  return series.map((s, index) => ({index, s})).filter(({s}) => Array.isArray(s.data) && s.data.length);
+}
+
+function readoutText(option, seriesIndex, dataIndex) {
+  const all = Array.isArray(option.series) ? option.series : [option.series];
+  const tooltip = option.tooltip ?? {};
+  const params = (index, k) => {
+    const s = all[index];
+    return {seriesName: s.name, seriesIndex: index, dataIndex: k, data: s.data[k], value: s.data[k]};
+  };
+  const one = params(seriesIndex, dataIndex);
+  if (typeof tooltip.formatter !== "function") return `${one.seriesName}: ${one.value}`;
+  if (tooltip.trigger === "axis") return plainText(tooltip.formatter([one]));
+  if (all[seriesIndex].type !== "heatmap") return plainText(tooltip.formatter(one));
+  // A node of a map, with the value of each map there.
+  const [x, y] = one.data;
+  const parts = [];
+  all.forEach((s, index) => {
+    const k = s.type === "heatmap" ? s.data.findIndex((d) => d[0] === x && d[1] === y) : -1;
+    if (k >= 0) parts.push(plainText(tooltip.formatter(params(index, k))).split("; "));
+  });
+  return [parts[0][0], ...parts.map((lines) => lines.slice(1).join("; "))].join("; ");
+}
+
+// The point a key moves to from {series, item} (indices into pointSeries).
+function moved(key, at, points) {
+  const {s} = points[at.series];
+  const last = s.data.length - 1;
+  if (key === "Home") return {...at, item: 0};
+  if (key === "End") return {...at, item: last};
+  if (s.type === "heatmap") {
+    const [x, y] = s.data[at.item];
+    const step = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1]}[key];
+    const k = s.data.findIndex((d) => d[0] === x + step[0] && d[1] === y + step[1]);
+    return k >= 0 ? {...at, item: k} : at;
+  }
+  if (key === "ArrowLeft") return {...at, item: Math.max(0, at.item - 1)};
+  if (key === "ArrowRight") return {...at, item: Math.min(last, at.item + 1)};
+  const series = Math.min(points.length - 1, Math.max(0, at.series + (key === "ArrowUp" ? 1 : -1)));
+  return {series, item: Math.min(at.item, points[series].s.data.length - 1)};
+}
+
+const READOUT_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
+
+function takeReadout(holder) {
+  const readout = element("p", "readout");
+  readout.setAttribute("aria-live", "off");
+  readout.textContent = "Hover, tap, or focus the chart and use the arrow keys for its values.";
+  holder.after(readout);
+  holder.tabIndex = 0;
+  holder.setAttribute("aria-describedby", messageId(readout));
+  let at = null;
+  const show = (seriesIndex, dataIndex, said) => {
+    const chart = echarts.getInstanceByDom(holder);
+    if (!chart || !holder.option) return;
+    readout.setAttribute("aria-live", said ? "polite" : "off");
+    readout.textContent = readoutText(holder.option, seriesIndex, dataIndex);
+    if (said) {
+      chart.dispatchAction({type: "downplay"});
+      chart.dispatchAction({type: "highlight", seriesIndex, dataIndex});
+      chart.dispatchAction({type: "showTip", seriesIndex, dataIndex});
+    }
+  };
+  holder.pointed = (params) => {
+    if (params.seriesIndex === undefined || params.dataIndex === undefined || !holder.option) return;
+    const points = pointSeries(holder.option);
+    const series = points.findIndex(({index}) => index === params.seriesIndex);
+    if (series < 0) return;
+    at = {series, item: params.dataIndex};
+    show(params.seriesIndex, params.dataIndex, false);
+  };
+  holder.addEventListener("keydown", (event) => {
+    if (!READOUT_KEYS.has(event.key) || !holder.option) return;
+    const points = pointSeries(holder.option);
+    if (!points.length) return;
+    event.preventDefault();
+    at = at && at.series < points.length && at.item < points[at.series].s.data.length
+      ? moved(event.key, at, points)
+      : {series: 0, item: event.key === "End" ? -1 : 0};
+    if (at.item < 0) at.item = points[at.series].s.data.length - 1;
+    show(points[at.series].index, at.item, true);
+  });
+  holder.addEventListener("blur", () => echarts.getInstanceByDom(holder)?.dispatchAction({type: "hideTip"}));
+}
+
 // A chart in holder that follows the window and the colour scheme:
 // make(width, ink) gives {option, height, text} (text, where given, is what
 // a screen reader is told).  holder.redraw() draws it again where the width
@@ -312,7 +408,13 @@ export function liveChart(holder, make) {
     const made = make(now.width, now.dark ? INK.dark : INK.light);
     holder.style.height = `${made.height}px`;
     if (made.text) holder.setAttribute("aria-label", made.text);
-    chart ??= echarts.init(holder, now.dark ? "dark" : null, {renderer: "canvas"});
+    if (!chart) {
+      chart = echarts.init(holder, now.dark ? "dark" : null, {renderer: "canvas"});
+      for (const type of ["mouseover", "click"]) chart.on(type, (params) => holder.pointed(params));
+    }
+    // The tooltip box stays inside the chart, on a phone too.
+    if (made.option.tooltip) made.option.tooltip = {...made.option.tooltip, confine: true};
+    holder.option = made.option;
     chart.resize({width: now.width, height: made.height});
     chart.setOption(made.option, true);
   };
@@ -322,6 +424,7 @@ export function liveChart(holder, make) {
     holder.redraw();
   };
   holder.drawnWidth = () => drawn.width;
+  takeReadout(holder);
   holder.redraw();
   resizing.observe(holder);
   DARK.addEventListener("change", holder.redraw);
