@@ -12,6 +12,7 @@
 //                                    // last call (WebKit: of the last address
 //                                    // opened, opened afresh)
 //   await browser.close();
+import assert from "node:assert/strict";
 import {spawn} from "node:child_process";
 import {once} from "node:events";
 import fs from "node:fs";
@@ -60,10 +61,13 @@ function puppeteerCore() {
   return createRequire(path.join(path.resolve(modules), "..", "package.json"))("puppeteer-core");
 }
 
-async function launchPuppeteer(engine) {
+// dark: Firefox's colour scheme, which it takes at launch (puppeteer emulates
+// a scheme over CDP alone); Chromium's is set by view().
+async function launchPuppeteer(engine, dark = false) {
   const puppeteer = puppeteerCore();
   const browser = await puppeteer.launch(engine === "firefox"
-    ? {browser: "firefox", executablePath: FIREFOX, headless: true}
+    ? {browser: "firefox", executablePath: FIREFOX, headless: true,
+       extraPrefsFirefox: {"layout.css.prefers-color-scheme.content-override": dark ? 0 : 1}}
     : {browser: "chrome", executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS});
   const page = await browser.newPage();
   const errors = [];
@@ -77,6 +81,14 @@ async function launchPuppeteer(engine) {
     run: (body, ...args) => page.evaluate(asCall(body, args)),
     choose: async (selector, paths) => (await page.$(selector)).uploadFile(...paths),
     consoleErrors: async () => errors.splice(0),
+    // The window's width and colour scheme; a script run at the page's top
+    // level (as a library is, outside the page's policy).
+    view: async (width, scheme) => {
+      await page.setViewport({width, height: 900});
+      if (engine === "firefox") assert.equal(scheme, dark, "Firefox keeps the scheme it was launched with");
+      else await page.emulateMediaFeatures([{name: "prefers-color-scheme", value: scheme ? "dark" : "light"}]);
+    },
+    inject: (source) => page.evaluate(source),
     close: () => browser.close(),
   };
 }
@@ -152,7 +164,7 @@ async function webKitConsoleErrors(url) {
   return out.split("\n").filter((line) => /CONSOLE (JS )?(ERROR|WARN)/.test(line));
 }
 
-export async function launch(engine) {
+export async function launch(engine, dark = false) {
   if (!(engine in ENGINES)) throw new Error(`no engine ${engine} (${Object.keys(ENGINES).join(", ")})`);
-  return engine === "webkit" ? launchWebKit() : launchPuppeteer(engine);
+  return engine === "webkit" ? launchWebKit() : launchPuppeteer(engine, dark);
 }

@@ -12,6 +12,7 @@ import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import {createRequire} from "node:module";
 import {pathToFileURL} from "node:url";
 import {after, before, test} from "node:test";
 import {launch} from "./browser_engines.mjs";
@@ -116,3 +117,85 @@ test("levels computed in the page are the programs' own Result.txt, refusals the
   });
   assert.deepEqual(await browser.consoleErrors(), []);
 });
+
+// axe-core, as npm ci put it beside puppeteer-core, with the rules of WCAG 2.x
+// A and AA and its best practice, over the page's states in one session: no
+// violation in either scheme, at a laptop's width and a phone's.
+const AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"];
+const VIEWS = [[1400, false], [1400, true], [390, false], [390, true]];
+
+test("axe-core finds no violation in any state of the page", {skip: ENGINE === "webkit" && "WebKitWebDriver: no colour-scheme emulation"}, async () => {
+  const modules = path.resolve(env("BOXWAVE_TEST_NODE_MODULES"));
+  const axe = fs.readFileSync(createRequire(path.join(modules, "..", "package.json")).resolve("axe-core/axe.min.js"), "utf8");
+  const found = [];
+  // Chromium takes each scheme in one session; Firefox one scheme a session.
+  let views = ENGINE === "firefox" ? VIEWS.filter(([, dark]) => !dark) : VIEWS;
+  const check = async (state) => {
+    for (const [width, dark] of views) {
+      await browser.view(width, dark);
+      assert.equal(await browser.run("return matchMedia('(prefers-color-scheme: dark)').matches;"), dark);
+      if (!(await browser.run("return typeof axe !== 'undefined';"))) await browser.inject(axe);
+      const violations = await browser.run(`
+        return axe.run(document, {runOnly: {type: "tag", values: arguments[0]}, resultTypes: ["violations"]})
+          .then((result) => result.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", ")));`,
+        AXE_TAGS);
+      violations.forEach((v) => found.push(`${state}, ${width} px${dark ? ", dark" : ""}: ${v}`));
+    }
+  };
+  await pageStates(check);
+  if (ENGINE === "firefox") {
+    const light = browser;
+    browser = await launch(ENGINE, true);
+    views = VIEWS.filter(([, dark]) => dark);
+    try {
+      await pageStates(check);
+    } finally {
+      await browser.close();
+      browser = light;
+    }
+  }
+  assert.deepEqual(found, []);
+  assert.deepEqual(await browser.consoleErrors(), []);
+});
+
+// The states of the page that axe-core checks, each by check(state).
+async function pageStates(check) {
+  await browser.open("about:blank");
+  await browser.open(PAGE);
+  await check("the empty page");
+  await browser.choose("#files", [path.join(GOLDEN, "boxwave_1d.level1.Result.txt"),
+                                  path.join(GOLDEN, "boxwave_2d.level1.Result.txt")]);
+  await panelsDone(2);
+  await check("two files");
+  await browser.run(`
+    const form = document.getElementById("compute");
+    form.elements.program.value = "boxwave_1d";
+    form.elements.reply.value = "1";
+    form.requestSubmit();`);
+  await panelsDone(3);
+  await waitFor(`const why = document.querySelector("#results .result:last-child details.why");
+                 if (!why || why.dataset.state !== "done") return false;
+                 why.open = true;
+                 return true;`, "the explanation");
+  await check("a computed level, its explanation open");
+  await browser.run(`
+    const form = document.getElementById("compute");
+    form.elements.reply.value = "0";
+    form.requestSubmit();
+    const study = document.getElementById("study");
+    study.elements.first.value = "5";
+    study.elements.last.value = "1";
+    study.requestSubmit();`);
+  await panelsDone(5);
+  await check("refusals");
+  await browser.run(`
+    const study = document.getElementById("study");
+    study.elements.first.value = "1";
+    study.elements.last.value = "1000";
+    study.requestSubmit();`);
+  await waitFor(`return !!document.querySelector("#results .result:last-child button.study-stop");`, "a study under way");
+  await check("during a study");
+  await browser.run(`document.querySelector("#results .result:last-child button.study-stop").click();`);
+  await panelsDone(6);
+  await check("after a study");
+}
