@@ -15,8 +15,9 @@ set_tests_properties(view.Browser PROPERTIES
   TIMEOUT 600
   ENVIRONMENT "BOXWAVE_VIEW_PAGE=${BOXWAVE_VIEW_PAGE};BOXWAVE_VIEW_ARTIFACTS=${CMAKE_BINARY_DIR}/view-screenshots;BOXWAVE_REFERENCES_BINARY=$<TARGET_FILE:boxwave-references>;BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden;BOXWAVE_1D_BINARY=$<TARGET_FILE:boxwave_1d>;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>;PYTHONDONTWRITEBYTECODE=1")
 # The drivers of the other engines' test (puppeteer-core for Chromium and
-# Firefox; WebKitWebDriver is Debian's), from the npm registry at the
-# versions plot/tests/package-lock.json pins.
+# Firefox; WebKitWebDriver is Debian's) and axe-core, the accessibility rules
+# it checks the page by, from the npm registry at the versions
+# plot/tests/package-lock.json pins.
 set(engine_npm_dir ${CMAKE_CURRENT_BINARY_DIR}/view-engines-npm)
 set(engine_npm_stamp ${engine_npm_dir}/node_modules/.package-lock.json)
 add_custom_command(

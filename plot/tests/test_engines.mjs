@@ -2,8 +2,10 @@
 // or webkit), opened from disk as a student opens it: its console stays
 // clean, a chosen file is drawn, and levels computed in the page are saved as
 // the very Result.txt of the native programs, a refused reply with the
-// program's own report.  The longer test of the page (test_view.py) runs in
-// Chromium; this one is the table every engine must pass.
+// program's own report; in Chromium and Firefox, axe-core finds no
+// violation of WCAG's A and AA rules in any state of the page.  The longer
+// test of the page (test_view.py) runs in Chromium; this one is the table
+// every engine must pass.
 //
 //   BOXWAVE_ENGINE=webkit BOXWAVE_VIEW_PAGE=... BOXWAVE_1D_BINARY=...
 //   BOXWAVE_2D_BINARY=... BOXWAVE_GOLDEN_DIR=... xvfb-run -a node --test test_engines.mjs
