@@ -89,6 +89,8 @@ async function launchPuppeteer(engine, dark = false) {
       else await page.emulateMediaFeatures([{name: "prefers-color-scheme", value: scheme ? "dark" : "light"}]);
     },
     inject: (source) => page.evaluate(source),
+    screenshots: async (selector) => Promise.all((await page.$$(selector))
+      .map(async (one) => Buffer.from(await one.screenshot({type: "png"})))),
     close: () => browser.close(),
   };
 }
@@ -142,6 +144,20 @@ async function launchWebKit() {
       await call("POST", `${session}/element/${found[ELEMENT]}/value`, {text: paths.join("\n")});
     },
     consoleErrors: () => (opened ? webKitConsoleErrors(opened) : []),
+    // The picture of the elements that match selector, as the screen shows
+    // them: PNG bytes each.
+    screenshots: async (selector) => {
+      const found = await call("POST", `${session}/elements`, {using: "css selector", value: selector});
+      const pictures = [];
+      for (const one of found) {
+        // WebKitWebDriver shows black for what lies outside the window.
+        await call("POST", `${session}/execute/sync`, {script: "arguments[0].scrollIntoView({block: 'center'});",
+                                                       args: [one]});
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        pictures.push(Buffer.from(await call("GET", `${session}/element/${one[ELEMENT]}/screenshot`), "base64"));
+      }
+      return pictures;
+    },
     close: async () => {
       await call("DELETE", session).catch(() => {});
       driver.kill();

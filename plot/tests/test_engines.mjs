@@ -16,6 +16,7 @@ import os from "node:os";
 import path from "node:path";
 import {createRequire} from "node:module";
 import {pathToFileURL} from "node:url";
+import {inflateSync} from "node:zlib";
 import {after, before, test} from "node:test";
 import {launch} from "./browser_engines.mjs";
 
@@ -118,6 +119,72 @@ test("levels computed in the page are the programs' own Result.txt, refusals the
     }
   });
   assert.deepEqual(await browser.consoleErrors(), []);
+});
+
+// The colours of a PNG's pixels (8 bits a sample, RGB or RGBA, not
+// interlaced, as the engines' screenshots are): how many differ.
+function pixelColours(png) {
+  assert.equal(png.subarray(1, 4).toString(), "PNG");
+  let at = 8;
+  let width;
+  let height;
+  let channels;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.subarray(at + 4, at + 8).toString();
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+      assert.equal(body[8], 8, "8 bits a sample");
+      channels = {2: 3, 6: 4}[body[9]];
+      assert.ok(channels && body[12] === 0, "RGB or RGBA, not interlaced");
+    }
+    if (type === "IDAT") data.push(body);
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = [];
+  let above = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? line[x - channels] : 0;
+      const b = above[x];
+      const c = x >= channels ? above[x - channels] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+        : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      line[x] = (line[x] + [0, a, b, (a + b) >> 1, paeth][filter]) & 0xff;
+    }
+    rows.push(line);
+    above = line;
+  }
+  const colours = new Set();
+  for (const line of rows) {
+    for (let x = 0; x < stride; x += channels) colours.add(line.readUIntBE(x, 3));
+  }
+  return colours.size;
+}
+
+test("a shown explanation's charts are drawn on the screen", async () => {
+  await browser.open("about:blank");
+  await browser.open(PAGE);
+  await browser.choose("#files", [path.join(GOLDEN, "boxwave_1d.level1.Result.txt")]);
+  await panelsDone(1);
+  await waitFor(`return document.querySelector("details.why")?.dataset.state === "done";`, "the explanation");
+  // Closed, then shown again as a click on its summary shows it.
+  await browser.run(`document.querySelector("details.why").open = false;`);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await browser.run(`document.querySelector("details.why summary").click();`);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const pictures = await browser.screenshots("details.why .reference-chart");
+  assert.equal(pictures.length, 2);
+  // A blank chart is the panel's colour alone; a drawn one has lines, marks
+  // and text in many shades.
+  pictures.forEach((png, k) => assert.ok(pixelColours(png) > 50, `${ENGINE}: chart ${k + 1} of the explanation is blank`));
 });
 
 // axe-core, as npm ci put it beside puppeteer-core, with the rules of WCAG 2.x

@@ -225,6 +225,9 @@ export function explainPanel(panel, doc, bytes) {
   const section = element("details", "why");
   section.open = true;
   section.append(element("summary", "", "Why these numbers"));
+  section.addEventListener("toggle", () => {
+    if (section.open) requestAnimationFrame(() => section.querySelectorAll(".reference-chart").forEach((chart) => chart.repaint()));
+  });
   panel.append(section);
   askLevel(section, panel, doc, bytes);
   if (doc.explained !== null) fillExplanation(section, panel, doc);

@@ -424,6 +424,14 @@ export function liveChart(holder, make) {
     holder.redraw();
   };
   holder.drawnWidth = () => drawn.width;
+  // Drawn afresh: WebKit shows a chart hidden and shown again (a closed
+  // <details> opened) blank, its pixels there but not on the screen, until
+  // something paints it anew.
+  holder.repaint = () => {
+    if (!chart || chart.isDisposed() || !holder.option) return;
+    chart.clear();
+    chart.setOption(holder.option, true);
+  };
   takeReadout(holder);
   holder.redraw();
   resizing.observe(holder);
