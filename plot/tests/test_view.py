@@ -920,6 +920,15 @@ class ViewTests(unittest.TestCase):
                 if level < 10:
                     self.assertLessEqual(abs(value - predicted[level]), 1e-4 * max(1, abs(predicted[level])), level)
         self.assertEqual(grid.find_element(By.CSS_SELECTOR, ".study-progress").text, "all 40 levels computed")
+        # The same numbers as a table, on demand: a row a level.
+        table = grid.find_element(By.CSS_SELECTOR, "details.study-table")
+        table.find_element(By.TAG_NAME, "summary").click()
+        rows = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                for row in table.find_elements(By.CSS_SELECTOR, "tr")[1:]]
+        self.assertEqual(len(rows), 40)
+        self.assertEqual([row[0] for row in rows], [str(level) for level in range(1, 41)])
+        self.assertEqual(rows[9][1], "ψ₀ is 0 at every node")
+        self.assertEqual(rows[0][2], "0.998889")
         self.assertIn("ψ₀ is 0 at every node of levels 10, 20, 30, 40", grid.find_element(By.CSS_SELECTOR, ".study-note").text)
         self.assertEqual(self.driver.execute_script("return location.hash;"),
                          "#study_boxwave_2d=1..40&study_boxwave_1d=1..30")

@@ -159,7 +159,9 @@ export function sweepOption(sweep, width, ink) {
     animation: false,
     backgroundColor: "transparent",
     title: titles,
-    legend: {data: series.slice(0, runs).map((s) => s.name), top: 10, left: 8, right: 8,
+    // The legend names the runs; it hides none (a mouse-only toggle), as
+    // the scales below have no handles to drag.
+    legend: {data: series.slice(0, runs).map((s) => s.name), top: 10, left: 8, right: 8, selectedMode: false,
              itemWidth: 14, itemHeight: 8, textStyle: {fontSize: 10, color: ink.text},
              formatter: (name) => `${name} T`},
     tooltip: {trigger: "item", formatter: (p) => (p.seriesName === "x = 0.5"
@@ -210,7 +212,7 @@ function heatMap(index, values, name, colours, box, ink, limits) {
   // The labels of the scale's ends stand centred on them, above or below the
   // bar as ECharts finds room; the scale's name goes below them both.
   const length = Math.min(size - 60, box.room - left - 130);
-  const visualMap = {type: "continuous", seriesIndex: index, min: low, max: high, calculable: true,
+  const visualMap = {type: "continuous", seriesIndex: index, min: low, max: high, calculable: false,
                      inRange: {color: spread ? colours : [colours[colours.length >> 1]]},
                      orient: "horizontal", left: left + 30, top: top + size + 48, itemHeight: length,
                      itemWidth: 12, formatter: scaleText(low, high), show: spread,

@@ -9,6 +9,7 @@ import {computeLevel} from "./compute_client.js";
 import {followWrapping} from "./form_wrapping.js";
 import {referenceChart} from "./explain.js";
 import {studyOption} from "./reference_figures.js";
+import {shown} from "./figures.js";
 import {studyAddress, studyRange} from "./study_range.js";
 
 export function showStudy(program, firstText, lastText) {
@@ -44,7 +45,15 @@ export function showStudy(program, firstText, lastText) {
   const chart = referenceChart(panel, (ink) => studyOption(rows, program, ink),
     `${program}: what each level of ${range.first} to ${range.last} measured beside its prediction.`);
   const notes = element("p", "study-note");
-  panel.append(bar, progress, stop, notes);
+  // The chart's numbers as a table, shown on demand: a level a row.
+  const table = element("details", "study-table");
+  table.append(element("summary", "", "Table of the levels"));
+  const grid = element("table");
+  const head = element("tr");
+  ["level", "measured", "predicted"].forEach((name) => head.append(element("th", "", name)));
+  grid.append(head);
+  table.append(grid);
+  panel.append(bar, progress, stop, notes, table);
   const total = range.last - range.first + 1;
   const milestones = new Set([1, 2, 3].map((quarter) => Math.floor(total * quarter / 4)).filter((n) => n > 0 && n < total));
   const note = () => {
@@ -57,6 +66,10 @@ export function showStudy(program, firstText, lastText) {
   };
   const {done, stop: stopStudy} = computeLevel.study(program, range.first, range.last, (row) => {
     rows.push(row);
+    const line = element("tr");
+    [String(row.level), row.zero ? "ψ₀ is 0 at every node" : `${shown(row.measured)}${row.frozen ? " (frozen)" : ""}`,
+     shown(row.predicted)].forEach((text) => line.append(element("td", "", text)));
+    grid.append(line);
     bar.value = rows.length;
     if (milestones.has(rows.length)) progress.textContent = `computed ${rows.length} of ${total} levels`;
     note();
