@@ -867,6 +867,13 @@ class ViewTests(unittest.TestCase):
         WebDriverWait(self.driver, 10).until(
             lambda driver: "The modes of the start at t = 0.05 T" in sweep.find_element(By.CSS_SELECTOR, ".why-modes").text)
         self.assertEqual(sweep.find_element(By.CSS_SELECTOR, ".why tr.marked td").text, "1")
+        # So do the sentences above the chart and the chart's text.
+        said = [p.text for p in sweep.find_elements(By.CSS_SELECTOR, ".why p.why-split")]
+        self.assertTrue(said[0].startswith("At x = 0.5, t = 0.05 T: the file holds |ψ|² = "), said[0])
+        self.assertNotIn("231.905", said[0] + said[1])
+        run_text = sweep.find_element(By.CSS_SELECTOR, ".why .reference-chart").get_attribute("aria-label")
+        self.assertIn("of the run to t = 0.05 T at its 21 nodes", run_text)
+        self.assertIn(said[0].split("holds |ψ|² = ")[1].split(";")[0], run_text)
 
     def test_why_these_numbers_finds_or_asks_the_level(self):
         """A chosen file's level is the one whose run writes its very bytes

@@ -79,15 +79,35 @@ function explainSweep(section, doc) {
   const runRecords = (k) => records.slice(k * 21, k * 21 + 21);
   const runCount = Math.ceil(records.length / 21);
   const last = runCount ? runRecords(runCount - 1) : [];
-  const middle = last.find((r) => r.x === 0.5);
-  if (middle) {
-    const t = `t = ${tText(middle.t_over_T)} T`;
-    section.append(element("p", "why-split", `At x = 0.5, ${t}: the file holds |ψ|² = ${shown(middle.file)}; ` +
+  // What the run chosen below holds at x = 0.5 and its split, following the
+  // choice (the last run at first).
+  const values = element("p", "why-split");
+  const split = element("p", "why-split");
+  const middleOf = (k) => runRecords(k).find((r) => r.x === 0.5);
+  const sayMiddle = (k) => {
+    const middle = middleOf(k);
+    values.hidden = split.hidden = !middle;
+    if (!middle) return;
+    values.textContent = `At x = 0.5, t = ${tText(middle.t_over_T)} T: the file holds |ψ|² = ${shown(middle.file)}; ` +
       `the explicit steps in exact arithmetic give ${shown(middle.euler)}, the grid exact in time ` +
-      `${shown(middle.grid)}, the particle in the box ${shown(middle.continuum)}.`));
-    section.append(element("p", "why-split", "So the error of the file splits into: space (the grid) " +
+      `${shown(middle.grid)}, the particle in the box ${shown(middle.continuum)}.`;
+    split.textContent = "So the error of the file splits into: space (the grid) " +
       `${shown(middle.space)}, time step ${shown(middle.time_step)}, rounding to single precision ` +
-      `${shown(middle.rounding)}.`));
+      `${shown(middle.rounding)}.`;
+  };
+  // The chart's text: the run drawn, and its numbers at x = 0.5.
+  const runText = (k) => {
+    const rows = runRecords(k);
+    const middle = middleOf(k);
+    return `The densities |ψ|² of the run to t = ${tText(rows[0].t_over_T)} T at its ${rows.length} nodes beside ` +
+      "the explicit steps in exact arithmetic, the grid exact in time and the particle in the box" +
+      (middle ? `; at x = 0.5 the file ${shown(middle.file)}, the explicit steps ${shown(middle.euler)}, the grid ` +
+                `${shown(middle.grid)}, the particle ${shown(middle.continuum)}.` : ".") +
+      " The readout below gives every node's values and split.";
+  };
+  if (runCount) {
+    section.append(values, split);
+    sayMiddle(runCount - 1);
   }
   // Each run beside its references: the last one first, another chosen.
   const runs = Array.from({length: runCount}, (_, k) => k);
@@ -100,10 +120,13 @@ function explainSweep(section, doc) {
     choose.append(select);
     section.append(choose);
     const chart = referenceChart(section, (ink) => runReferenceOption(runRecords(runs.length - 1), ink),
-      "The densities of a run beside the explicit steps in exact arithmetic, the grid exact in time " +
-      "and the particle in the box; a hover on a node splits the file's error by cause.");
-    select.addEventListener("change", () =>
-      chart.update((ink) => runReferenceOption(runRecords(Number(select.value)), ink)));
+      runText(runs.length - 1));
+    select.addEventListener("change", () => {
+      const k = Number(select.value);
+      chart.update((ink) => runReferenceOption(runRecords(k), ink));
+      chart.setAttribute("aria-label", runText(k));
+      sayMiddle(k);
+    });
   }
   const whole = norms[norms.length - 1];
   if (whole) {
