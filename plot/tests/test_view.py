@@ -209,6 +209,10 @@ class ViewTests(unittest.TestCase):
         self.assertEqual(first["y"], second["y"])
         self.assertGreater(second["x"], first["x"] + first["width"] - 1)
         self.driver.save_screenshot(str(ARTIFACTS / "side-by-side.png"))
+        # The grid's text states its pattern and where its extremes lie.
+        described = panels[1].find_element(By.CSS_SELECTOR, ".chart").get_attribute("aria-label")
+        self.assertIn("Its nodes have the shape of sin(πx)·sin(πy): 1 × 1 lobe. The largest value ", described)
+        self.assertRegex(described, r"The largest value [0-9.]+ is at \(0\.5, 0\.5\), the smallest 0 at \(0, 0\)")
 
     def test_dropped_anywhere(self):
         """A file held over the window outlines all of it; dropped low on an

@@ -190,6 +190,21 @@ function centreValuesText(times, values) {
     `${heldText(smallest.value)} at ${timeLabel(smallest.t)} T.`;
 }
 
+// The pattern of a grid's map in words: the nodes of the shape the engine
+// found (n × n lobes of alternating sign), and where the largest and
+// smallest values lie.
+function gridPatternText(cells, shape) {
+  const present = cells.filter((cell) => cell[2] !== null);
+  if (!present.length) return "";
+  const at = ([i, j]) => `(${i / 10}, ${j / 10})`;
+  const largest = present.reduce((best, cell) => (cell[2] > best[2] ? cell : best));
+  const smallest = present.reduce((best, cell) => (cell[2] < best[2] ? cell : best));
+  const lobes = shape && Math.abs(shape) % 10 ? `Its nodes have the shape of ${shapeText(Math.abs(shape))}: ` +
+    `${Math.abs(shape)} × ${Math.abs(shape)} ${Math.abs(shape) === 1 ? "lobe" : "lobes of alternating sign"}. ` : "";
+  return `${lobes}The largest value ${heldText(largest[2])} is at ${at(largest)}, the smallest ` +
+         `${heldText(smallest[2])} at ${at(smallest)}. `;
+}
+
 function finiteRange(values) {
   const present = values.filter((v) => v !== null && Number.isFinite(v));
   return present.length ? [Math.min(...present), Math.max(...present)] : null;
@@ -287,6 +302,7 @@ export function gridOption(grid, level, width, ink) {
   const graphic = [];
   let text = `Colour map of Re ψ after one period at the 11 × 11 nodes` +
              (range === null ? ", with no finite values. " : `, from ${heldText(range[0])} to ${heldText(range[1])}. `);
+  text += gridPatternText(cells, level.shape ?? null);
   if (level.n === null) {
     const why = noReferenceText(level);
     graphic.push({type: "text", left: narrow ? 16 : second.left - 30, top: second.top + 20, style: {

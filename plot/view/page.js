@@ -83,7 +83,7 @@ function drawnLevel(doc) {
                                       full: doc.full};
   const reference = Array.from({length: NODES_2D}, () => new Array(NODES_2D).fill(null));
   doc.references.records.continuum.forEach((value, r) => { reference[Math.floor(r / NODES_2D)][r % NODES_2D] = value; });
-  return {n: doc.explained, reference};
+  return {n: doc.explained, reference, shape: doc.level.shape};
 }
 
 // What a file was found to be: {what} for the heading, {lines} of
