@@ -858,6 +858,13 @@ class ViewTests(unittest.TestCase):
         self.assertRegex(ratio_chart.text, r"node \(5, 5\): Re ψ/ψ₀ = 0\.9988\d+\n?the file's error: space "
                                            r"−0\.00132622, time step 0\.00021548, rounding −?\d")
         self.assertIn("makes 0.991802 of a turn", text)
+        # The charts' texts carry their numbers: the norm's first and last runs,
+        # the spread of the grid's ratios against the explicit steps'.
+        norm_text = sweep.find_elements(By.CSS_SELECTOR, ".why .reference-chart")[1].get_attribute("aria-label")
+        self.assertIn("and 45.3777 at t = 1.05 T; the table below gives every run.", norm_text)
+        ratio_text = ratio_chart.get_attribute("aria-label")
+        self.assertRegex(ratio_text, r"at each of its 81 inner nodes beside the three references: from 0\.99\d+ to "
+                                     r"0\.99\d+, against 0\.998889 for the explicit steps; the readout")
         for panel, program in ((sweep, "1"), (grid, "2")):
             panel.find_element(By.CSS_SELECTOR, "button.save-csv").click()
             name = panel.find_element(By.CSS_SELECTOR, "h2 .name").text

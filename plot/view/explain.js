@@ -140,8 +140,12 @@ function explainSweep(section, doc) {
   section.append(element("p", "why-about", "Norm Δx·Σ|ψ|² of each run: the explicit step grows every mode " +
                                        "a little each step, and the file follows the exact steps."));
   const curve = rowsOf(references.curve);
+  const first = norms[0];
   referenceChart(section, (ink) => normCurveOption(curve, norms, ink),
-                 "The norm of the explicit steps in exact arithmetic over t/T, with the file's runs on it.");
+                 "The norm of the explicit steps in exact arithmetic over t/T, with the file's runs on it" +
+                 (first && whole ? `: the file's norm is ${shown(first.file_norm)} at t = ${tText(first.t_over_T)} T ` +
+                   `and ${shown(whole.file_norm)} at t = ${tText(whole.t_over_T)} T; the table below gives every run.`
+                   : "."));
   section.append(tableElement(["t/T", "file", "explicit steps"],
     norms.map((r) => [tText(r.t_over_T), shown(r.file_norm), shown(r.euler_norm)])));
   if (!last.length) return;
@@ -183,9 +187,12 @@ function explainGrid(section, doc) {
     "."));
   const ratios = rowsOf(doc.references.ratios);
   if (ratios.length) {
+    const fileRatios = ratios.map((r) => r.file_ratio).filter(Number.isFinite);
     referenceChart(section, (ink) => ratioOption(ratios, grid, ink),
-                   "Re ψ/ψ₀ of the file at each inner node beside the three references; a hover on a node " +
-                   "splits the file's error by cause.");
+                   `Re ψ/ψ₀ of the file at each of its ${ratios.length} inner nodes beside the three references` +
+                   (fileRatios.length ? `: from ${shown(Math.min(...fileRatios))} to ${shown(Math.max(...fileRatios))}` +
+                     `, against ${shown(grid.euler_ratio)} for the explicit steps` : "") +
+                   "; the readout below gives every node's value and split.");
   }
 }
 

@@ -1,8 +1,8 @@
 // The charts of "Why these numbers", as ECharts options built from the rows
 // of the module's tables: a 1D run's densities beside its three references,
 // the 1D norm of the explicit steps over t/T with the file's runs on it, and
-// a 2D file's Re ψ/ψ₀ by node beside the references.  A hover on a node
-// splits the file's error by cause.
+// a 2D file's Re ψ/ψ₀ by node beside the references.  A node's tooltip, which
+// the readout under its chart repeats, splits the file's error by cause.
 import {LOG_AXIS_SPAN, heldText, shown} from "./figures.js";
 import {SERIES} from "./palette.js";
 
