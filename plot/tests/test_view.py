@@ -596,6 +596,15 @@ class ViewTests(unittest.TestCase):
         said = self.readout_after(reference, Keys.HOME, *[Keys.ARROW_RIGHT] * 10)
         self.assertIn("x = 0.5; the file: 231.9053", said.text)
         self.assertIn("the file's error: space 0.330489, time step 228.48, rounding 0.000601711", said.text)
+        # Its tooltip follows the x axis: a touch between two nodes reads out the nearer one.
+        self.driver.execute_script("""
+            const chart = echarts.getInstanceByDom(arguments[0]);
+            const [x, y] = chart.convertToPixel({seriesIndex: 0}, [0.265, chart.getOption().series[0].data[5][1]]);
+            chart.getZr().handler.dispatch('mousemove', {zrX: x, zrY: y - 30});
+            chart.getZr().handler.dispatch('click', {zrX: x, zrY: y - 30});""", reference)
+        WebDriverWait(self.driver, 10).until(lambda driver: said.text.startswith("x = 0.25; the file: "))
+        self.assertIn("the file's error: space ", said.text)
+        self.assertEqual(said.get_attribute("aria-live"), "off")
         inside = self.driver.execute_script("""
             const [panel, line] = [arguments[0].getBoundingClientRect(), arguments[1].getBoundingClientRect()];
             return line.left >= panel.left && line.right <= panel.right && line.right <= innerWidth;""", panel, said)

@@ -355,16 +355,34 @@ function takeReadout(holder) {
   holder.tabIndex = 0;
   holder.setAttribute("aria-describedby", messageId(readout));
   let at = null;
+  let echoed = false;  // the tooltip the keys show moves the axis pointer too
   const show = (seriesIndex, dataIndex, said) => {
     const chart = echarts.getInstanceByDom(holder);
     if (!chart || !holder.option) return;
     readout.setAttribute("aria-live", said ? "polite" : "off");
     readout.textContent = readoutText(holder.option, seriesIndex, dataIndex);
     if (said) {
+      echoed = true;
       chart.dispatchAction({type: "downplay"});
       chart.dispatchAction({type: "highlight", seriesIndex, dataIndex});
       chart.dispatchAction({type: "showTip", seriesIndex, dataIndex});
+      echoed = false;
     }
+  };
+  // A chart whose tooltip follows the x axis shows it anywhere along the
+  // axis, between the marks too: the readout takes the node nearest to it.
+  holder.pointedAxis = (event) => {
+    if (echoed || !holder.option || holder.option.tooltip?.trigger !== "axis") return;
+    const value = event.axesInfo?.find((axis) => axis.axisDim === "x")?.value;
+    const points = pointSeries(holder.option);
+    if (!Number.isFinite(value) || !points.length) return;
+    const {index, s} = points[0];
+    let nearest = 0;
+    s.data.forEach((d, k) => {
+      if (Math.abs(d[0] - value) < Math.abs(s.data[nearest][0] - value)) nearest = k;
+    });
+    at = {series: 0, item: nearest};
+    show(index, nearest, false);
   };
   holder.pointed = (params) => {
     if (params.seriesIndex === undefined || params.dataIndex === undefined || !holder.option) return;
@@ -411,6 +429,7 @@ export function liveChart(holder, make) {
     if (!chart) {
       chart = echarts.init(holder, now.dark ? "dark" : null, {renderer: "canvas"});
       for (const type of ["mouseover", "click"]) chart.on(type, (params) => holder.pointed(params));
+      chart.on("updateAxisPointer", (event) => holder.pointedAxis?.(event));
     }
     // The tooltip box stays inside the chart, on a phone too.
     if (made.option.tooltip) made.option.tooltip = {...made.option.tooltip, confine: true};
