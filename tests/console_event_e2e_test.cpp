@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -829,12 +830,18 @@ TEST(ConsoleEvents, AFaultSignalSentDuringAnEndingChangesNothing) {
     const char* thread;  // null: the process
     int signal;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"SIGSEGV to the watchdog", "boxwave watch", SIGSEGV},
       {"SIGBUS to the event thread", "boxwave events", SIGBUS},
       {"SIGSEGV to the stopped process", nullptr, SIGSEGV},
       {"SIGBUS to the stopped process", nullptr, SIGBUS},
   };
+  // Under qemu-user the process is the emulator's, which at times takes a
+  // fault signal sent to it for a fault of its own and dies of it: there
+  // the signals go to the program's threads alone.
+  const char* target = std::getenv("BOXWAVE_TARGET");
+  if (target != nullptr && std::string_view(target) == "aarch64")
+    std::erase_if(cases, [](const Case& c) { return c.thread == nullptr; });
   struct Run {
     std::unique_ptr<ChildProcess> probe;
     int err[2];
