@@ -1,7 +1,8 @@
 // The charts of "Why these numbers", as ECharts options built from the rows
 // of the module's tables: a 1D run's densities beside its three references,
 // the 1D norm of the explicit steps over t/T with the file's runs on it, and
-// a 2D file's Re ψ/ψ₀ by node beside the references.  A node's tooltip, which
+// a 2D file's Re ψ/ψ₀ by node beside the references (a level study's chart is
+// in study_figures.js).  A node's tooltip, which
 // the readout under its chart repeats, splits the file's error by cause.
 import {LOG_AXIS_SPAN, heldText, shown} from "./figures.js";
 import {SERIES} from "./palette.js";
@@ -19,7 +20,7 @@ function splitText(row) {
   return parts.join(", ");
 }
 
-function baseOption(ink, title) {
+export function baseOption(ink, title) {
   return {animation: false, backgroundColor: "transparent",
           title: {text: title, left: "center", textStyle: {fontSize: 13, color: ink.text}},
           legend: {bottom: 0, selectedMode: false, textStyle: {fontSize: 11, color: ink.text}},
@@ -91,35 +92,6 @@ export function ratioOption(ratios, grid, ink) {
       return `node (${row.i}, ${row.j}): Re ψ/ψ₀ = ${shown(row.file_ratio)}<br>the file's error: ` +
         `space ${shown(grid.grid_ratio - grid.continuum_ratio)}, time step ` +
         `${shown(grid.euler_ratio - grid.grid_ratio)}, rounding ${shown(row.file_ratio - grid.euler_ratio)}`;
-    }},
-  });
-}
-
-// A study: what each level measured beside its prediction, the levels where
-// single precision froze the values marked.
-export function studyOption(rows, program, ink) {
-  const sweep = program === "boxwave_1d";
-  const option = baseOption(ink, sweep ? "the norm at t = 1.05 T against the level"
-                                       : "Re ψ/ψ₀ after one period against the level");
-  const drawn = rows.filter((r) => r.measured !== null);
-  const point = (r) => [r.level, r.measured];
-  return Object.assign(option, {
-    xAxis: {type: "value", name: "level", nameLocation: "middle", nameGap: 24, minInterval: 1},
-    yAxis: sweep ? {type: "log", name: "Δx·Σ|ψ|²"}
-                 : {type: "value", scale: true, name: "Re ψ/ψ₀", axisLabel: {formatter: (v) => shown(v)}},
-    series: [
-      {type: "line", name: sweep ? "explicit steps, exact: ½·Σ c_k²·|G_k|^(2(M−1))" : "explicit steps, exact: Re(G^M)",
-       color: SERIES.euler, showSymbol: false, data: rows.map((r) => [r.level, r.predicted])},
-      {type: "scatter", name: "the file", color: SERIES.file, symbolSize: 7,
-       data: drawn.filter((r) => !r.frozen).map(point)},
-      {type: "scatter", name: "the file, frozen by single precision", color: SERIES.frozen, symbol: "diamond",
-       symbolSize: 9, data: drawn.filter((r) => r.frozen).map(point)},
-    ],
-    tooltip: {trigger: "axis", formatter: (points) => {
-      const row = rows.find((r) => r.level === points[0].value[0]);
-      if (!row) return "";
-      return `level ${row.level}<br>the file: ${row.zero ? "ψ₀ is 0 at every node" : shown(row.measured)}` +
-             `${row.frozen ? " (frozen)" : ""}<br>explicit steps, exact: ${shown(row.predicted)}`;
     }},
   });
 }

@@ -8,7 +8,7 @@ import {addPanel, element, markRefused, messageId, showAsked} from "./page.js";
 import {computeLevel} from "./compute_client.js";
 import {followWrapping} from "./form_wrapping.js";
 import {referenceChart} from "./explain.js";
-import {studyOption} from "./reference_figures.js";
+import {studyOption} from "./study_figures.js";
 import {shown} from "./figures.js";
 import {studyAddress, studyRange} from "./study_range.js";
 
