@@ -8,7 +8,7 @@
 //
 //   ψ(x, t) = (1/q)·Σ_r exp(−2πi·p·r²/q)·Σ_s exp(−2πi·rs/q)·S(x + 2s/q),
 //
-// r and s from 0 to q − 1.  At a node x = j/20 the inner sum runs over at
+// r and s from 0 to q − 1.  At a node x = j/N the inner sum runs over at
 // most four stretches of s on which S is constant, each a geometric series
 // with a closed form, so a node costs O(q).  Every angle is reduced in
 // integers before a sine or cosine is taken, so the sum keeps its accuracy
@@ -28,14 +28,14 @@ struct Stretch {
   int sign;  // +1 or −1
 };
 
-// The stretches of s = 0..q−1 on which S(j/20 + 2s/q) is +1 or −1.  With
-// u = j·q + 40·s taken mod 40·q, the point is u/(20·q) in the period 2.
-std::vector<Stretch> stretches(int node, std::int64_t q) {
+// The stretches of s = 0..q−1 on which S(j/N + 2s/q) is +1 or −1.  With
+// u = j·q + 2N·s taken mod 2N·q, the point is u/(N·q) in the period 2.
+std::vector<Stretch> stretches(int node, int intervals, std::int64_t q) {
   std::vector<Stretch> found;
-  const std::int64_t period = 40 * q;
-  const std::int64_t half = 20 * q;
+  const std::int64_t period = 2 * intervals * q;
+  const std::int64_t half = intervals * q;
   for (std::int64_t s = 0; s < q; ++s) {
-    const std::int64_t u = (node * q + 40 * s) % period;
+    const std::int64_t u = (node * q + 2 * intervals * s) % period;
     const int sign = u == 0 || u == half ? 0 : u < half ? 1 : -1;
     if (sign == 0) continue;
     if (!found.empty() && found.back().sign == sign && found.back().first + found.back().length == s)
@@ -102,10 +102,10 @@ class Chirp {
 
 }  // namespace
 
-std::optional<std::complex<double>> continuum_at(int node, std::int64_t p, std::int64_t q) {
-  if (q <= 0 || q > CONTINUUM_MOST_TERMS) return std::nullopt;
-  if (node % 20 == 0) return 0.0;  // on a wall every term of the series is 0
-  const std::vector<Stretch> parts = stretches(node, q);
+std::optional<std::complex<double>> continuum_at(int node, int intervals, std::int64_t p, std::int64_t q) {
+  if (q <= 0 || q > CONTINUUM_MOST_TERMS || intervals <= 0) return std::nullopt;
+  if (node % intervals == 0) return 0.0;  // on a wall every term of the series is 0
+  const std::vector<Stretch> parts = stretches(node, intervals, q);
   std::complex<double> sum = 0;
   for (const Stretch& part : parts) sum += static_cast<double>(part.sign * part.length);  // r = 0
   // For a stretch of s from first to first + length − 1, over r:

@@ -12,58 +12,94 @@
 namespace boxwave_1d {
 namespace {
 
-constexpr int N = REFERENCE_INTERVALS;
-constexpr double STEPS = 90000;
-
 // sin(kπj/N), exactly 0 on the walls and wherever kj is a multiple of N.
-double shape(int k, int node) { return (k * node) % N == 0 ? 0.0 : std::sin(k * std::numbers::pi * node / N); }
+double shape(int k, int node, int N) {
+  return (k * node) % N == 0 ? 0.0 : std::sin(k * std::numbers::pi * node / N);
+}
+
+// The continuum at the programs' run ends: fraction·(the level's period)
+// rounded to the nearest (2m + 1)/20 of it, as p/q of 4/π (t/(4/π) =
+// fraction/n² for the level's own period 4/(πn²)).
+std::optional<ContinuumTime> sweep_end_continuum(std::int32_t level, double fraction) {
+  const double twentieths = std::nearbyint(fraction * 20);
+  const std::int64_t n = std::abs(static_cast<std::int64_t>(level));
+  if (!(std::isfinite(twentieths) && std::abs(fraction * 20 - twentieths) < 1e-6 && twentieths > 0 && n <= 100000))
+    return std::nullopt;
+  const auto odd = static_cast<std::int64_t>(twentieths);
+  const std::int64_t whole = 20 * n * n;
+  const std::int64_t common = std::gcd(odd, whole);
+  return ContinuumTime{odd / common, whole / common};
+}
 
 }  // namespace
 
-SweepReferences::SweepReferences(std::int32_t level, double fraction) {
-  const LevelQuantities q = quantities_of(level, PI_OF_PROGRAM, 1.0);
-  time_ = fraction * q.PERIOD;
-  step_ = time_ / STEPS;
-  for (int m = 0; m < REFERENCE_MODES; ++m) {
-    const int k = 2 * m + 1;
-    const double half_angle = k * std::numbers::pi / (2 * N);
-    omega_[m] = 2.0 * N * N * std::sin(half_angle) * std::sin(half_angle);
-    const double coefficient = (2.0 / N) / std::tan(half_angle);
-    // |G_k|^(M−1) = (1 + (Δt·ω_k)²)^((M−1)/2), without losing the small square.
-    const double growth = std::exp((STEPS - 1) / 2 * std::log1p(std::pow(step_ * omega_[m], 2)));
-    modes_[m] = {k, coefficient, growth, coefficient * growth};
+GainPower gain_power(Scheme scheme, double dt_omega, double p) {
+  switch (scheme) {
+    case Scheme::euler:
+      // |G|^p = (1 + (Δt·ω)²)^(p/2), without losing the small square.
+      return {std::exp(p / 2 * std::log1p(std::pow(dt_omega, 2))), -p * std::atan(dt_omega)};
+    case Scheme::crank_nicolson:
+      return {1.0, -p * (2 * std::atan(dt_omega / 2))};
+    case Scheme::exact:
+      break;
   }
-  // t/(4/π) = fraction/n² for the level's own period 4/(πn²).
-  const double twentieths = std::nearbyint(fraction * 20);
-  const std::int64_t n = std::abs(static_cast<std::int64_t>(level));
-  if (std::isfinite(twentieths) && std::abs(fraction * 20 - twentieths) < 1e-6 && twentieths > 0 &&
-      n <= 100000) {
-    const auto odd = static_cast<std::int64_t>(twentieths);
-    const std::int64_t whole = 20 * n * n;
-    const std::int64_t common = std::gcd(odd, whole);
-    continuum_p_ = odd / common;
-    continuum_q_ = whole / common;
+  return {1.0, -p * dt_omega};
+}
+
+double gain_size(Scheme scheme, double dt_omega) {
+  return scheme == Scheme::euler ? std::sqrt(1 + dt_omega * dt_omega) : 1.0;
+}
+
+SweepReferences::SweepReferences(std::int32_t level, double fraction)
+    : SweepReferences(SweepSetting{level, fraction, REFERENCE_INTERVALS, REFERENCE_STEPS, Scheme::euler,
+                                   REFERENCE_STEPS, sweep_end_continuum(level, fraction)}) {}
+
+SweepReferences::SweepReferences(const SweepSetting& setting) : setting_(setting) {
+  const LevelQuantities q = quantities_of(setting.level, PI_OF_PROGRAM, 1.0);
+  const double run = setting.fraction * q.PERIOD;
+  const auto steps = static_cast<double>(setting.steps);
+  step_ = run / steps;
+  time_ = run * (static_cast<double>(setting.step) / steps);
+  power_ = static_cast<double>(std::max<std::int64_t>(setting.step - 1, 0));
+  continuum_time_ = setting.continuum;
+  make_modes();
+  continuum_.resize(static_cast<std::size_t>(setting.intervals / 2 + 1));
+}
+
+void SweepReferences::make_modes() {
+  const int N = setting_.intervals;
+  for (int k = 1; k < N; k += 2) {
+    const double half_angle = k * std::numbers::pi / (2 * N);
+    const double omega = 2.0 * N * N * std::sin(half_angle) * std::sin(half_angle);
+    const double coefficient = (2.0 / N) / std::tan(half_angle);
+    const double growth = gain_power(setting_.scheme, step_ * omega, power_).size;
+    omega_.push_back(omega);
+    modes_.push_back({k, coefficient, growth, coefficient * growth});
   }
 }
 
 DensityReferences SweepReferences::density(int node) const {
+  const int N = setting_.intervals;
   std::complex<double> euler = 0;
   std::complex<double> grid = 0;
-  for (int m = 0; m < REFERENCE_MODES; ++m) {
+  for (std::size_t m = 0; m < modes_.size(); ++m) {
     const ModeShare& mode = modes_[m];
-    const double phase = -(STEPS - 1) * std::atan(step_ * omega_[m]);
-    euler += mode.product * shape(mode.k, node) * std::polar(1.0, phase);
-    grid += mode.coefficient * shape(mode.k, node) * std::polar(1.0, -omega_[m] * time_);
+    const double phase = gain_power(setting_.scheme, step_ * omega_[m], power_).phase;
+    euler += mode.product * shape(mode.k, node, N) * std::polar(1.0, phase);
+    grid += mode.coefficient * shape(mode.k, node, N) * std::polar(1.0, -omega_[m] * time_);
   }
-  DensityReferences found{std::norm(euler), std::norm(grid), std::nullopt};
+  // Before the first step ψ = 1 on every node, the walls too.
+  DensityReferences found{setting_.step == 0 ? 1.0 : std::norm(euler), std::norm(grid), std::nullopt};
   // The start and every mode of it are symmetric about x = 1/2, and so is
   // the continuum: the half of the nodes up to there is summed.
   const int mirrored = std::min(node, N - node);
-  if (!continuum_[mirrored].has_value()) {
-    const auto continuum = continuum_at(mirrored, continuum_p_, continuum_q_);
-    continuum_[mirrored] = continuum ? std::optional<double>(std::norm(*continuum)) : std::nullopt;
+  auto& kept = continuum_[static_cast<std::size_t>(mirrored)];
+  if (!kept.has_value()) {
+    std::optional<std::complex<double>> continuum;
+    if (continuum_time_) continuum = continuum_at(mirrored, N, continuum_time_->p, continuum_time_->q);
+    kept = continuum ? std::optional<double>(std::norm(*continuum)) : std::nullopt;
   }
-  found.continuum = *continuum_[mirrored];
+  found.continuum = *kept;
   return found;
 }
 
@@ -74,6 +110,7 @@ double SweepReferences::grid_norm() const {
 }
 
 double SweepReferences::euler_norm() const {
+  if (setting_.step == 0) return (setting_.intervals + 1.0) / setting_.intervals;
   double sum = 0;
   for (const ModeShare& mode : modes_) sum += mode.product * mode.product;
   return sum / 2;

@@ -14,27 +14,62 @@
 // the grid with the coefficients c_k = (2/N)·cot(kπ/2N), and each later step
 // multiplies mode k by G_k = 1 − i·Δt·ω_k, ω_k = (2/Δx²)·sin²(kπΔx/2).  Since
 // |G_k| > 1 for every k, the scheme grows every mode.
+//
+// The same closed forms hold for any number of steps M, any even number of
+// intervals N, the step m of the run at which ψ is looked at, and two other
+// steps of the same family: Crank–Nicolson, G_k = (1 − i·Δt·ω_k/2)/(1 +
+// i·Δt·ω_k/2), and the step exact in time, G_k = exp(−i·Δt·ω_k).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace boxwave_1d {
 
 inline constexpr int REFERENCE_INTERVALS = 20;
 inline constexpr int REFERENCE_MODES = REFERENCE_INTERVALS / 2;  // the odd k = 1, 3, …, 19
+inline constexpr std::int64_t REFERENCE_STEPS = 90000;
+
+// The step that multiplies each grid mode by its gain G.
+enum class Scheme { euler, crank_nicolson, exact };
+
+// G^p for a mode with Δt·ω = `dt_omega`, as a size |G|^p and a phase
+// arg G^p (the phase unreduced: p·arg G).
+struct GainPower {
+  double size, phase;
+};
+GainPower gain_power(Scheme scheme, double dt_omega, double p);
+// |G| of one step.
+double gain_size(Scheme scheme, double dt_omega);
 
 struct DensityReferences {
-  double euler, grid;
+  double euler, grid;  // euler: the scheme's, in exact arithmetic
   std::optional<double> continuum;  // empty where its sum is too long
 };
 
 struct ModeShare {
   int k;
   double coefficient;  // c_k
-  double growth;       // |G_k|^(M−1)
-  double product;      // c_k·|G_k|^(M−1)
+  double growth;       // |G_k|^(m−1)
+  double product;      // c_k·|G_k|^(m−1)
+};
+
+// The particle's time as p/q of 4/π, where its series sums.
+struct ContinuumTime {
+  std::int64_t p, q;
+};
+
+// A run of any scheme of the family: the programs' own where left as made.
+struct SweepSetting {
+  std::int32_t level = 1;
+  double fraction = 1;  // the run's end t/T, as the file writes it
+  int intervals = REFERENCE_INTERVALS;
+  std::int64_t steps = REFERENCE_STEPS;  // M
+  Scheme scheme = Scheme::euler;
+  std::int64_t step = REFERENCE_STEPS;   // m, 0..M: ψ after m steps, at t = m·Δt
+  std::optional<ContinuumTime> continuum;  // empty: no continuum
 };
 
 class SweepReferences {
@@ -44,23 +79,33 @@ class SweepReferences {
   // rounded to the nearest (2m + 1)/20 of it, the sweep's nominal end times,
   // where its series sums exactly.
   SweepReferences(std::int32_t level, double fraction);
+  explicit SweepReferences(const SweepSetting& setting);
 
   DensityReferences density(int node) const;
-  // Δx·Σ|ψ_j|² of the explicit steps in exact arithmetic: ½·Σ c_k²·|G_k|^(2(M−1)).
+  // Δx·Σ|ψ_j|² of the scheme in exact arithmetic: ½·Σ c_k²·|G_k|^(2(m−1)),
+  // and (N + 1)/N at m = 0, the start ψ = 1 on every node.
   double euler_norm() const;
   // The same of the grid exact in time, which keeps every mode's size: ½·Σ c_k².
   double grid_norm() const;
-  const std::array<ModeShare, REFERENCE_MODES>& modes() const { return modes_; }
+  const std::vector<ModeShare>& modes() const { return modes_; }
+  // ω_k of the modes, in the order of modes().
+  const std::vector<double>& omegas() const { return omega_; }
+  double time() const { return time_; }  // t = m·Δt
+  double time_step() const { return step_; }
 
  private:
-  double time_;   // the run's t, as the program's period makes it
+  void make_modes();
+
+  SweepSetting setting_;
+  double time_;   // t at step m, as the program's period makes it
   double step_;   // Δt
-  std::int64_t continuum_p_ = 0, continuum_q_ = 0;
-  std::array<ModeShare, REFERENCE_MODES> modes_;
-  std::array<double, REFERENCE_MODES> omega_;
+  double power_;  // m − 1, the steps that multiply the modes
+  std::optional<ContinuumTime> continuum_time_;
+  std::vector<ModeShare> modes_;
+  std::vector<double> omega_;
   // The continuum's |ψ|² at nodes 0..N/2 once summed (an empty inner value:
   // not summed, its sum too long).
-  mutable std::array<std::optional<std::optional<double>>, REFERENCE_INTERVALS / 2 + 1> continuum_;
+  mutable std::vector<std::optional<std::optional<double>>> continuum_;
 };
 
 }  // namespace boxwave_1d

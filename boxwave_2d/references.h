@@ -10,24 +10,50 @@
 //              euler − grid);
 //   continuum  1: after one whole period the particle in the box is back
 //              where it started (the grid's part is grid − continuum).
+//
+// The same holds for any number of steps M, any N × N grid, ψ looked at
+// after m of the steps (t = m·Δt), and the other steps of the family
+// (boxwave_1d::Scheme): then euler is Re(G^m), grid cos(ω·t) and continuum
+// cos(E·t) = cos(2π·m/M).
 #pragma once
 
 #include <cstdint>
 
+#include "boxwave_1d/references.h"
+
 namespace boxwave_2d {
+
+inline constexpr int REFERENCE_INTERVALS = 10;
+inline constexpr std::int64_t REFERENCE_STEPS = 90000;
+
+using boxwave_1d::Scheme;
+
+struct GridSetting {
+  std::int32_t level = 1;
+  int intervals = REFERENCE_INTERVALS;   // N
+  std::int64_t steps = REFERENCE_STEPS;  // M, over one period
+  Scheme scheme = Scheme::euler;
+  std::int64_t step = REFERENCE_STEPS;   // m, 0..M
+};
 
 struct GridReferences {
   double euler, grid, continuum;
   // The fraction of a turn the grid's mode makes in the level's period,
-  // ω·T/2π ≈ [sin(nπ/20)/(nπ/20)]²: the continuum makes a whole one.
+  // ω·T/2π ≈ [sin(nπ/20)/(nπ/20)]²: the continuum makes a whole one.  At
+  // step m, the fraction it has made by t = m·Δt.
   double turn_fraction;
+  double omega = 0;   // ω of the mode
+  double gain = 0;    // |G|
+  double growth = 0;  // |G|^m
 };
 
 // level ≠ 0, as the program reads it.
 GridReferences grid_references(std::int32_t level);
+GridReferences grid_references(const GridSetting& setting);
 
-// The start at node (i, j), 0 ≤ i, j ≤ 10, as sin(n·PI·x)·sin(n·PI·y) with the
-// program's π, in double precision (the program rounds it to single).
-double start_at(std::int32_t level, int i, int j);
+// The start at node (i, j), 0 ≤ i, j ≤ N (10 unless given), as
+// sin(n·PI·x)·sin(n·PI·y) with the program's π, in double precision (the
+// program rounds it to single).
+double start_at(std::int32_t level, int i, int j, int intervals = REFERENCE_INTERVALS);
 
 }  // namespace boxwave_2d

@@ -5,6 +5,9 @@
 //   boxwave-references analyse [--level REPLY] FILE
 //                                                  the document; REPLY is a
 //                                                  level as a user types it
+//   boxwave-references what-if QUERY               the what-if document of a
+//                                                  setting (plot/analysis/
+//                                                  what_if.h)
 //   boxwave-references records PROGRAM LEVEL FILE
 //   boxwave-references norms LEVEL FILE            (boxwave_1d)
 //   boxwave-references grid LEVEL FILE             (boxwave_2d)
@@ -16,7 +19,8 @@
 // read a level (their reply rules and 32-bit range), and refused in words.  Exit status 0, or 2 with one
 // line on standard error where the arguments or the file are not usable;
 // analyse answers a file it cannot read or refuses with a document that
-// says why, and exit status 0.
+// says why, and exit status 0; what-if answers a refused setting with the
+// refusal document and exit status 1.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +34,7 @@
 #include "plot/analysis/document.h"
 #include "plot/analysis/level_reply.h"
 #include "plot/analysis/result_reading.h"
+#include "plot/analysis/what_if.h"
 #include "plot/references/reference_table.h"
 
 namespace {
@@ -94,6 +99,15 @@ int analyse(const std::vector<std::string>& args) {
   return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
+int what_if(const std::vector<std::string>& args) {
+  if (args.size() != 2) return refuse("usage: what-if QUERY");
+  const std::string document = analysis::what_if(args[1]);
+  std::fwrite(document.data(), 1, document.size(), stdout);
+  std::fputc('\n', stdout);
+  if (std::fflush(stdout) != 0) return 2;
+  return document.rfind("{\"refusal\":\"", 0) == 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +118,7 @@ int main(int argc, char** argv) {
   std::int32_t level = 0;
   int status = 0;
   if (!args.empty() && args[0] == "analyse") return analyse(args);
+  if (!args.empty() && args[0] == "what-if") return what_if(args);
   if (args.size() == 4 && args[0] == "records") {
     if (args[1] != "1" && args[1] != "2") return refuse("PROGRAM is 1 or 2");
     if (!level_of(args[2], level, status)) return status;
@@ -124,7 +139,7 @@ int main(int argc, char** argv) {
     length = references::norm_curve_table(level, out.data(), out.size());
   } else {
     return refuse("usage: records PROGRAM LEVEL FILE | norms LEVEL FILE | grid LEVEL FILE | ratios LEVEL FILE | "
-                  "modes LEVEL FRACTION | curve LEVEL");
+                  "modes LEVEL FRACTION | curve LEVEL | analyse [--level REPLY] FILE | what-if QUERY");
   }
   if (length == 0) return refuse("not the records of that program, or level 0");
   if (length > out.size()) return refuse("the table is too long");

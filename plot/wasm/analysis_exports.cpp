@@ -14,6 +14,10 @@
 //       computed 1, the level it was computed for here.
 //       Returns the document's length, or −1 where the lengths do not fit
 //       the buffer; the document lies at
+//   boxwave_what_if(query_length: i32) -> i32
+//       the what-if document (plot/analysis/what_if.h) of the setting in the
+//       first query_length bytes of the buffer; its length, or −1 where the
+//       length does not fit the buffer; the document lies at
 //   boxwave_document() -> i32              its address, until the next call.
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +27,7 @@
 
 #include "plot/analysis/document.h"
 #include "plot/analysis/result_reading.h"
+#include "plot/analysis/what_if.h"
 
 namespace {
 
@@ -57,6 +62,12 @@ __attribute__((export_name("boxwave_analyse"))) std::int32_t boxwave_analyse(std
   std::optional<std::string_view> reply;
   if (reply_length >= 0) reply = std::string_view(buffer + file_length, static_cast<std::size_t>(reply_length));
   document = computed && reply ? analysis::analyse_computed(file, *reply) : analysis::analyse(file, reply);
+  return static_cast<std::int32_t>(document.size());
+}
+
+__attribute__((export_name("boxwave_what_if"))) std::int32_t boxwave_what_if(std::int32_t query_length) {
+  if (query_length < 0 || static_cast<std::size_t>(query_length) > buffer_size) return -1;
+  document = analysis::what_if(std::string_view(buffer, static_cast<std::size_t>(query_length)));
   return static_cast<std::int32_t>(document.size());
 }
 

@@ -1,0 +1,173 @@
+#include "plot/analysis/what_if.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "boxwave_1d/references.h"
+#include "boxwave_1d/sweep.h"
+#include "boxwave_2d/level.h"
+#include "boxwave_2d/references.h"
+#include "plot/analysis/continuum_time.h"
+#include "plot/analysis/document.h"
+#include "plot/analysis/json_text.h"
+#include "plot/analysis/scheme_setting.h"
+
+namespace analysis {
+namespace {
+
+std::optional<double> difference(std::optional<double> a, std::optional<double> b) {
+  if (!a || !b) return std::nullopt;
+  return *a - *b;
+}
+
+void numbers(JsonText& json, const char* name, const std::vector<double>& values) {
+  json.key(name).begin_array();
+  for (const double v : values) json.number(v);
+  json.end_array();
+}
+
+void maybes(JsonText& json, const char* name, const std::vector<std::optional<double>>& values) {
+  json.key(name).begin_array();
+  for (const auto& v : values) json.maybe(v);
+  json.end_array();
+}
+
+void setting_member(JsonText& json, const SchemeSetting& setting) {
+  json.key("setting").begin_object().key("program").integer(setting.program).key("level").integer(setting.level)
+      .key("run").number(setting.run).key("steps").integer(setting.steps).key("intervals")
+      .integer(setting.intervals).key("scheme").string(scheme_name(setting.scheme)).key("step")
+      .integer(setting.step).key("programs").boolean(setting.programs()).end_object();
+}
+
+// The k of the largest value (the first of equals); none where all are equal.
+std::optional<int> largest(const std::vector<boxwave_1d::ModeShare>& modes, double boxwave_1d::ModeShare::*value,
+                           bool none_if_alike) {
+  if (modes.empty()) return std::nullopt;
+  const auto most = std::max_element(modes.begin(), modes.end(),
+                                     [value](const auto& a, const auto& b) { return a.*value < b.*value; });
+  const bool alike = std::all_of(modes.begin(), modes.end(), [&](const auto& m) { return m.*value == (*most).*value; });
+  if (none_if_alike && alike) return std::nullopt;
+  return most->k;
+}
+
+void sweep_document(JsonText& json, const SchemeSetting& setting) {
+  const int N = setting.intervals;
+  boxwave_1d::SweepSetting run{setting.level, setting.run_fraction, N, setting.steps, setting.scheme, setting.step,
+                               std::nullopt};
+  // t/T at step m exactly: run·m/M.
+  const std::optional<ContinuumChoice> continuum = continuum_choice(
+      setting.level, setting.run_numerator * setting.step, setting.run_denominator * setting.steps, N);
+  if (continuum) run.continuum = continuum->time;
+  const boxwave_1d::SweepReferences references(run);
+  const double period = boxwave_1d::quantities_of(setting.level, boxwave_1d::PI_OF_PROGRAM, 1.0).PERIOD;
+  json.key("dt").number(references.time_step()).key("period").number(period).key("t_over_T")
+      .number(setting.run_fraction * (static_cast<double>(setting.step) / static_cast<double>(setting.steps)));
+
+  std::vector<double> x, scheme, grid;
+  std::vector<std::optional<double>> particle;
+  for (int node = 0; node <= N; ++node) {
+    const boxwave_1d::DensityReferences found = references.density(node);
+    x.push_back(static_cast<double>(node) / N);
+    scheme.push_back(found.euler);
+    grid.push_back(found.grid);
+    particle.push_back(found.continuum);
+  }
+  json.key("nodes").begin_object();
+  numbers(json, "x", x);
+  numbers(json, "scheme", scheme);
+  numbers(json, "grid", grid);
+  if (continuum)
+    maybes(json, "continuum", particle);
+  else
+    json.key("continuum").null();
+  json.key("continuum_t_over_T").maybe(continuum ? std::optional<double>(continuum->t_over_T) : std::nullopt);
+  json.end_object();
+
+  const int middle = N / 2;
+  json.key("middle").begin_object().key("x").number(0.5).key("scheme").number(scheme[middle]).key("grid")
+      .number(grid[middle]).key("continuum").maybe(particle[middle]).key("space")
+      .maybe(difference(grid[middle], particle[middle])).key("time_step").number(scheme[middle] - grid[middle])
+      .end_object();
+  json.key("norms").begin_object().key("scheme").number(references.euler_norm()).key("grid")
+      .number(references.grid_norm()).key("continuum").number(1.0).end_object();
+
+  const auto& modes = references.modes();
+  const auto& omegas = references.omegas();
+  std::vector<double> k, gain, coefficient, growth, estimate, amplitude;
+  for (std::size_t m = 0; m < modes.size(); ++m) {
+    const double dt = references.time_step();
+    k.push_back(modes[m].k);
+    gain.push_back(boxwave_1d::gain_size(setting.scheme, dt * omegas[m]));
+    coefficient.push_back(modes[m].coefficient);
+    growth.push_back(modes[m].growth);
+    estimate.push_back(std::exp(references.time() * omegas[m] * omegas[m] * dt / 2));
+    amplitude.push_back(modes[m].product);
+  }
+  json.key("modes").begin_object();
+  json.key("k").begin_array();
+  for (const auto& mode : modes) json.integer(mode.k);
+  json.end_array();
+  numbers(json, "omega", omegas);
+  numbers(json, "gain", gain);
+  numbers(json, "coefficient", coefficient);
+  numbers(json, "growth", growth);
+  if (setting.scheme == Scheme::euler)
+    numbers(json, "estimate", estimate);
+  else
+    json.key("estimate").null();
+  numbers(json, "amplitude", amplitude);
+  json.end_object();
+  const std::optional<int> share = largest(modes, &boxwave_1d::ModeShare::product, false);
+  const std::optional<int> grows = largest(modes, &boxwave_1d::ModeShare::growth, true);
+  json.key("largest_share");
+  share ? json.integer(*share) : json.null();
+  json.key("largest_growth");
+  grows ? json.integer(*grows) : json.null();
+}
+
+void grid_document(JsonText& json, const SchemeSetting& setting) {
+  const int N = setting.intervals;
+  const boxwave_2d::GridReferences ratio = boxwave_2d::grid_references(
+      boxwave_2d::GridSetting{setting.level, N, setting.steps, setting.scheme, setting.step});
+  const double period = boxwave_2d::quantities_of(setting.level, boxwave_2d::PI_OF_PROGRAM, 1.0).PERIOD;
+  json.key("dt").number(period / static_cast<double>(setting.steps)).key("period").number(period).key("t_over_T")
+      .number(static_cast<double>(setting.step) / static_cast<double>(setting.steps));
+  json.key("mode").begin_object().key("n").integer(setting.level).key("omega").number(ratio.omega).key("gain")
+      .number(ratio.gain).key("growth").number(ratio.growth).key("turn_fraction").number(ratio.turn_fraction)
+      .end_object();
+  json.key("ratio").begin_object().key("scheme").number(ratio.euler).key("grid").number(ratio.grid)
+      .key("continuum").number(ratio.continuum).end_object();
+  json.key("re_psi").begin_object();
+  const auto map = [&](const char* name, double factor) {
+    json.key(name).begin_array();
+    for (int i = 0; i <= N; ++i) {
+      json.begin_array();
+      for (int j = 0; j <= N; ++j) json.number(boxwave_2d::start_at(setting.level, i, j, N) * factor);
+      json.end_array();
+    }
+    json.end_array();
+  };
+  map("scheme", ratio.euler);
+  map("grid", ratio.grid);
+  map("continuum", ratio.continuum);
+  json.end_object();
+}
+
+}  // namespace
+
+std::string what_if(std::string_view query) {
+  const SettingReading reading = read_setting(query);
+  if (!reading.setting) return refusal_document(reading.refusal);
+  const SchemeSetting& setting = *reading.setting;
+  JsonText json;
+  json.begin_object().key("refusal").null();
+  setting_member(json, setting);
+  if (setting.program == 1)
+    sweep_document(json, setting);
+  else
+    grid_document(json, setting);
+  return json.end_object().text();
+}
+
+}  // namespace analysis

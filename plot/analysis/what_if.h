@@ -1,0 +1,36 @@
+// What if the programs took another number of steps M, another grid of N
+// intervals or another step (Crank–Nicolson, exact in time), and ψ were
+// looked at after m of the steps: the references, the split of the error
+// and the modes of that setting, from the closed forms, as one JSON
+// document.  The setting is a query (plot/analysis/scheme_setting.h):
+//
+//   {"refusal": TEXT}  where the query is refused, or
+//
+//   setting     {program, level, run, steps, intervals, scheme, step,
+//                programs: M, N and the scheme are the programs' own}
+//   dt, period, t_over_T   Δt, T and t/T at step m
+//   1D: nodes   {x, scheme, grid, continuum, continuum_t_over_T}: |ψ|² after
+//               m steps in exact arithmetic, of the grid exact in time at
+//               t = m·Δt, of the particle in the box (at the nearest time its
+//               series sums, that t/T; null where none is near)
+//       middle  {x, scheme, grid, continuum, space, time_step} at x = 0.5
+//       norms   {scheme, grid, continuum}: Δx·Σ|ψ|², the particle's 1
+//       modes   {k, omega, gain, coefficient, growth, estimate, amplitude}
+//       largest_share, largest_growth   the k of the largest amplitude and
+//               growth (null where every mode grows alike)
+//   2D: mode    {n, omega, gain, growth, turn_fraction}
+//       ratio   {scheme, grid, continuum}: Re ψ/ψ₀
+//       re_psi  {scheme, grid, continuum}: [i][j]
+//
+// Numbers that are not finite are the strings "NaN", "Infinity",
+// "-Infinity"; missing ones null.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace analysis {
+
+std::string what_if(std::string_view query);
+
+}  // namespace analysis
