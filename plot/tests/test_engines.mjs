@@ -181,7 +181,7 @@ test("a shown explanation's charts are drawn on the screen", async () => {
   await browser.run(`document.querySelector("details.why summary").click();`);
   await new Promise((resolve) => setTimeout(resolve, 300));
   const pictures = await browser.screenshots("details.why .reference-chart");
-  assert.equal(pictures.length, 2);
+  assert.equal(pictures.length, 3);  // the run, the norm and the growth of the modes
   // A blank chart is the panel's colour alone; a drawn one has lines, marks
   // and text in many shades.
   pictures.forEach((png, k) => assert.ok(pixelColours(png) > 50, `${ENGINE}: chart ${k + 1} of the explanation is blank`));

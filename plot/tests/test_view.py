@@ -1045,6 +1045,83 @@ class ViewTests(unittest.TestCase):
         self.driver.save_screenshot(str(ARTIFACTS / "computed-beside-chosen.png"))
 
 
+
+class StudentPathTests(unittest.TestCase):
+    """A student's path through "Why these numbers" of boxwave_1d level 1:
+    the mechanism in words and the growth chart, the Run choice followed by
+    every sentence, the what-if knobs with the issue's figures, the time
+    control by keys, and the link that reopens a setting."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not PAGE.is_file():
+            raise unittest.SkipTest(f"no page {PAGE}: build with -DBOXWAVE_VIEWER=ON")
+        cls.dir = Path(tempfile.mkdtemp(prefix="boxwave-student-"))
+        cls.downloads = cls.dir / "downloads"
+        cls.downloads.mkdir()
+        cls.driver = start_browser(cls.dir / "profile", cls.downloads)
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+
+    tearDownClass = ViewTests.__dict__["tearDownClass"]
+    setUp = ViewTests.setUp
+    check_browser = ViewTests.check_browser
+    wait_for_panels = ViewTests.wait_for_panels
+    explained = ViewTests.explained
+    compute = ViewTests.compute
+
+    def sentences(self, section):
+        """What the explanation says of the run chosen: its sentences, and the
+        texts of its run and growth charts."""
+        said = [p.text for p in section.find_elements(By.CSS_SELECTOR, "p.why-split, .why-modes > p")]
+        charts = section.find_elements(By.CSS_SELECTOR, ".why-numbers > .reference-chart, .why-modes .reference-chart")
+        return said + [chart.get_attribute("aria-label") for chart in charts]
+
+    def test_mechanism_in_words_and_the_growth_chart(self):
+        self.compute("boxwave_1d", "1")
+        [panel] = self.wait_for_panels(1)
+        section = self.explained(panel)
+        words = " ".join(p.text for p in section.find_elements(By.CSS_SELECTOR, "p.why-mechanism"))
+        for said in ("explicit (forward Euler) step", "Δt = t/M", "M = 90,000", "ω_k = (2/Δx²)·sin²(kπ/2N)",
+                     "G_k = 1 − i·Δt·ω_k", "|G_k| = √(1 + (Δt·ω_k)²)", "unstable for any step",
+                     "The first step only sets the walls to 0", "c_k = (2/N)·cot(kπ/2N)", "the other M − 1 steps",
+                     "(1 + (Δt·ω_k)²)^((M−1)/2) ≈ exp(t·ω_k²·Δt/2)", "fewer, longer steps"):
+            self.assertIn(said, words)
+        # Each symbol is said where it is first used.
+        for symbol, defined in (("Δt", "time step Δt"), ("M", "M steps"), ("k", "sine modes k"),
+                                ("ω_k", "ω_k = "), ("G_k", "G_k = "), ("c_k", "c_k = ")):
+            used = re.search(rf"(?<!\w){re.escape(symbol)}(?!\w)", words).start()
+            self.assertLessEqual(words.index(defined), used, symbol)
+        modes = section.find_element(By.CSS_SELECTOR, ".why-modes")
+        self.assertIn("mode 17 has the largest share of ψ", modes.text)
+        self.assertIn("mode 19 the largest growth (531.849 times)", modes.text)
+        growth = modes.find_element(By.CSS_SELECTOR, ".reference-chart")
+        names = self.driver.execute_script(
+            "return echarts.getInstanceByDom(arguments[0]).getOption().series.map((s) => [s.name, s.data]);", growth)
+        self.assertIn(["largest share: mode 17", [[17, 7.037858577035538]]], names)
+        self.assertIn(["largest growth: mode 19", [[19, 531.8486173092255]]], names)
+        self.assertEqual(self.driver.execute_script(
+            "return echarts.getInstanceByDom(arguments[0]).getOption().yAxis[0].type;", growth), "log")
+
+    def test_every_sentence_follows_the_run_choice(self):
+        self.driver.get(PAGE.as_uri() + "#boxwave_1d=1")
+        [panel] = self.wait_for_panels(1)
+        section = self.explained(panel)
+        select = Select(section.find_element(By.CSS_SELECTOR, ".why-run select"))
+        last = self.sentences(section)
+        for run in ("0.55", "0.05", "1.05"):
+            select.select_by_visible_text(f"t = {run} T")
+            said = self.sentences(section)
+            # None keeps the last run's numbers: |ψ(0.5)|², its time step's part, its norm.
+            for number in ("231.905", "228.48", "chosen marked (t = 1.05 T", "norm Δx·Σ|ψ|² at t = 1.05 T"):
+                if run != "1.05":
+                    self.assertEqual([text for text in said if number in text], [], number)
+            for text in said:
+                self.assertIn(f"t = {run} T", text)
+            self.assertTrue(all(a != b for a, b in zip(said, last)) or run == "1.05", said)
+            self.assertEqual(section.find_element(By.CSS_SELECTOR, ".why-norms tr.chosen td").text, run)
+            last = said
+
+
 def same_table(test, page_csv, native_csv):
     """Two CSV texts of the references: the same header and rows, each value
     to within a few ulps (the browser's and the system's sin, cos and exp

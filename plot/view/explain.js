@@ -9,6 +9,9 @@
 import {NARROW, printed, shown} from "./figures.js";
 import {REFERENCE_HEIGHT, normCurveOption, ratioOption, runReferenceOption} from "./reference_figures.js";
 import {computeLevel} from "./compute_client.js";
+import {growthOption, growthText} from "./growth_figures.js";
+import {gridMechanism, largestModes, modesSentence, sweepMechanism} from "./mechanism_words.js";
+import {SERIES} from "./palette.js";
 import {element, liveChart, saveBytes} from "./page.js";
 
 // The columns of a table of the document ({name: [values]}) as rows of objects.
@@ -53,7 +56,9 @@ export function referenceChart(section, make, label) {
   return holder;
 }
 
-function tableElement(head, rows, marked = -1) {
+// The row `marked` gets the class rowClass: "marked" (the largest share),
+// "chosen" (the run chosen).
+function tableElement(head, rows, marked = -1, rowClass = "marked") {
   const table = element("table", "numbers");
   const top = element("tr");
   head.forEach((text) => top.append(element("th", "", text)));
@@ -61,7 +66,7 @@ function tableElement(head, rows, marked = -1) {
   table.firstChild.append(top);
   const body = element("tbody");
   rows.forEach((row, r) => {
-    const line = element("tr", r === marked ? "marked" : "");
+    const line = element("tr", r === marked ? rowClass : "");
     row.forEach((text) => line.append(element("td", "", text)));
     body.append(line);
   });
@@ -71,6 +76,13 @@ function tableElement(head, rows, marked = -1) {
 
 const tText = (t) => (Number.isFinite(t) ? t.toFixed(2) : String(t));
 
+// A file's norm chart with the run chosen marked on it.
+function withChosenRun(option, norm) {
+  option.series.push({type: "scatter", name: "the run chosen", color: SERIES.frozen, symbol: "diamond",
+                      symbolSize: 14, data: norm ? [[norm.t_over_T, norm.file_norm]] : []});
+  return option;
+}
+
 function explainSweep(section, doc) {
   const references = doc.references;
   const records = rowsOf(references.records);
@@ -78,23 +90,29 @@ function explainSweep(section, doc) {
   // The runs by their place in the file (a t/T may be NaN, which equals none).
   const runRecords = (k) => records.slice(k * 21, k * 21 + 21);
   const runCount = Math.ceil(records.length / 21);
-  const last = runCount ? runRecords(runCount - 1) : [];
-  // What the run chosen below holds at x = 0.5 and its split, following the
-  // choice (the last run at first).
+  if (!runCount) return;
+  const runT = (k) => tText(runRecords(k)[0].t_over_T);
+  // Every sentence, table and chart below follows the run chosen (the last
+  // at first): each registers how it shows run k.
+  const following = [];
+  const follow = (show) => following.push(show);
+  sweepMechanism().forEach((text) => section.append(element("p", "why-mechanism", text)));
+  // What the run holds at x = 0.5 and its split.
   const values = element("p", "why-split");
   const split = element("p", "why-split");
   const middleOf = (k) => runRecords(k).find((r) => r.x === 0.5);
-  const sayMiddle = (k) => {
+  section.append(values, split);
+  follow((k) => {
     const middle = middleOf(k);
     values.hidden = split.hidden = !middle;
     if (!middle) return;
     values.textContent = `At x = 0.5, t = ${tText(middle.t_over_T)} T: the file holds |ψ|² = ${shown(middle.file)}; ` +
       `the explicit steps in exact arithmetic give ${shown(middle.euler)}, the grid exact in time ` +
       `${shown(middle.grid)}, the particle in the box ${shown(middle.continuum)}.`;
-    split.textContent = "So the error of the file splits into: space (the grid) " +
+    split.textContent = `So at t = ${tText(middle.t_over_T)} T the error of the file splits into: space (the grid) ` +
       `${shown(middle.space)}, time step ${shown(middle.time_step)}, rounding to single precision ` +
       `${shown(middle.rounding)}.`;
-  };
+  });
   // The chart's text: the run drawn, and its numbers at x = 0.5.
   const runText = (k) => {
     const rows = runRecords(k);
@@ -105,75 +123,87 @@ function explainSweep(section, doc) {
                 `${shown(middle.grid)}, the particle ${shown(middle.continuum)}.` : ".") +
       " The readout below gives every node's values and split.";
   };
-  if (runCount) {
-    section.append(values, split);
-    sayMiddle(runCount - 1);
-  }
-  // Each run beside its references: the last one first, another chosen.
-  const runs = Array.from({length: runCount}, (_, k) => k);
-  if (runs.length) {
-    const choose = element("label", "why-run", "Run: ");
-    const select = element("select");
-    runs.forEach((k) => select.append(Object.assign(element("option", "", `t = ${tText(runRecords(k)[0].t_over_T)} T`),
-                                                    {value: String(k)})));
-    select.value = String(runs.length - 1);
-    choose.append(select);
-    section.append(choose);
-    const chart = referenceChart(section, (ink) => runReferenceOption(runRecords(runs.length - 1), ink),
-      runText(runs.length - 1));
-    select.addEventListener("change", () => {
-      const k = Number(select.value);
-      chart.update((ink) => runReferenceOption(runRecords(k), ink));
-      chart.setAttribute("aria-label", runText(k));
-      sayMiddle(k);
-    });
-  }
-  const whole = norms[norms.length - 1];
-  if (whole) {
-    section.append(element("p", "why-split", `As a whole, the norm Δx·Σ|ψ|² at t = ${tText(whole.t_over_T)} T: ` +
-      `the file ${shown(whole.file_norm)}, the explicit steps ${shown(whole.euler_norm)}, the grid ` +
-      `${shown(whole.grid_norm)}, the particle ${shown(whole.continuum_norm)}: space ` +
-      `${shown(whole.grid_norm === null ? null : whole.grid_norm - whole.continuum_norm)}, time step ` +
-      `${shown(whole.euler_norm === null ? null : whole.euler_norm - whole.grid_norm)}, ` +
-      `rounding ${shown(whole.euler_norm === null ? null : whole.file_norm - whole.euler_norm)}.`));
-  }
+  const choose = element("label", "why-run", "Run: ");
+  const select = element("select");
+  for (let k = 0; k < runCount; k++) select.append(Object.assign(element("option", "", `t = ${runT(k)} T`), {value: String(k)}));
+  select.value = String(runCount - 1);
+  choose.append(select);
+  section.append(choose);
+  const runChart = referenceChart(section, (ink) => runReferenceOption(runRecords(runCount - 1), ink), runText(runCount - 1));
+  follow((k) => {
+    runChart.update((ink) => runReferenceOption(runRecords(k), ink));
+    runChart.setAttribute("aria-label", runText(k));
+  });
+  const whole = element("p", "why-split");
+  section.append(whole);
+  follow((k) => {
+    const norm = norms[k];
+    whole.hidden = !norm;
+    if (!norm) return;
+    whole.textContent = `As a whole, the norm Δx·Σ|ψ|² at t = ${tText(norm.t_over_T)} T: ` +
+      `the file ${shown(norm.file_norm)}, the explicit steps ${shown(norm.euler_norm)}, the grid ` +
+      `${shown(norm.grid_norm)}, the particle ${shown(norm.continuum_norm)}: space ` +
+      `${shown(norm.grid_norm === null ? null : norm.grid_norm - norm.continuum_norm)}, time step ` +
+      `${shown(norm.euler_norm === null ? null : norm.euler_norm - norm.grid_norm)}, ` +
+      `rounding ${shown(norm.euler_norm === null ? null : norm.file_norm - norm.euler_norm)}.`;
+  });
   section.append(element("p", "why-about", "Norm Δx·Σ|ψ|² of each run: the explicit step grows every mode " +
-                                       "a little each step, and the file follows the exact steps."));
+                                       "at each step, and the file follows the exact steps."));
   const curve = rowsOf(references.curve);
   const first = norms[0];
-  referenceChart(section, (ink) => normCurveOption(curve, norms, ink),
-                 "The norm of the explicit steps in exact arithmetic over t/T, with the file's runs on it" +
-                 (first && whole ? `: the file's norm is ${shown(first.file_norm)} at t = ${tText(first.t_over_T)} T ` +
-                   `and ${shown(whole.file_norm)} at t = ${tText(whole.t_over_T)} T; the table below gives every run.`
-                   : "."));
-  section.append(tableElement(["t/T", "file", "explicit steps"],
-    norms.map((r) => [tText(r.t_over_T), shown(r.file_norm), shown(r.euler_norm)])));
-  if (!last.length) return;
-  // The modes of the run chosen above (the last at first).
+  const last = norms[norms.length - 1];
+  const normText = (k) => "The norm of the explicit steps in exact arithmetic over t/T, with the file's runs on it" +
+    (norms[k] ? `, the run chosen marked (t = ${tText(norms[k].t_over_T)} T, the file's norm ${shown(norms[k].file_norm)})`
+              : "") +
+    (first && last ? `: the file's norm is ${shown(first.file_norm)} at t = ${tText(first.t_over_T)} T ` +
+      `and ${shown(last.file_norm)} at t = ${tText(last.t_over_T)} T; the table below gives every run.` : ".");
+  const normChart = referenceChart(section, (ink) => withChosenRun(normCurveOption(curve, norms, ink), norms[runCount - 1]),
+                                   normText(runCount - 1));
+  const normTable = element("div", "why-norms");
+  section.append(normTable);
+  follow((k) => {
+    normChart.update((ink) => withChosenRun(normCurveOption(curve, norms, ink), norms[k]));
+    normChart.setAttribute("aria-label", normText(k));
+    normTable.replaceChildren(tableElement(["t/T", "file", "explicit steps"],
+      norms.map((r) => [tText(r.t_over_T), shown(r.file_norm), shown(r.euler_norm)]), k, "chosen"));
+  });
+  // The modes of the run chosen: their words, their growth chart, their table.
+  const modesOf = (k) => (references.modes[k] && "k" in references.modes[k] ? rowsOf(references.modes[k]) : []);
   const modesPlace = element("div", "why-modes");
+  const modesSaid = element("p", "why-about");
+  const modesTable = element("div");
   section.append(modesPlace);
-  const showModes = (k) => {
-    const t = runRecords(k)[0].t_over_T;
-    const modes = "k" in references.modes[k] ? rowsOf(references.modes[k]) : [];
+  modesPlace.append(modesSaid);
+  const growthPlace = element("div");
+  modesPlace.append(growthPlace, modesTable);
+  const growthTitle = (k) => `the run to t = ${runT(k)} T`;
+  let growthChart = null;
+  follow((k) => {
+    const modes = modesOf(k);
+    growthPlace.hidden = !modes.length;
     if (!modes.length) {
-      modesPlace.replaceChildren(element("p", "why-about", `The run to t = ${tText(t)} T is none the sweep ` +
-                                                           "writes: it has no modes to show."));
+      modesSaid.textContent = `The run to t = ${runT(k)} T is none the sweep writes: it has no modes to show.`;
+      modesTable.replaceChildren();
       return;
     }
-    const largest = modes.reduce((best, mode, k) => (mode.product > modes[best].product ? k : best), 0);
-    modesPlace.replaceChildren(
-      element("p", "why-about", `The modes of the start at t = ${tText(t)} T: c_k, its growth ` +
-        `|G_k|^(M−1) over the run's steps, and their product (mode ${modes[largest].k} has the largest share).`),
-      tableElement(["k", "c_k", "growth", "c_k × growth"],
-        modes.map((m) => [String(m.k), shown(m.coefficient), shown(m.growth), shown(m.product)]), largest));
-  };
-  showModes(runCount - 1);
-  section.querySelector(".why-run select")?.addEventListener("change", (event) =>
-    showModes(Number(event.target.value)));
+    const {share} = largestModes(modes);
+    modesSaid.textContent = `The modes of the start at t = ${runT(k)} T: c_k, its growth |G_k|^(M−1) over ` +
+      `the run's M − 1 growing steps, and their product, its share of ψ. ${modesSentence(modes, runT(k))}`;
+    const make = (ink) => growthOption(modes, growthTitle(k), ink);
+    if (growthChart) growthChart.update(make);
+    else growthChart = referenceChart(growthPlace, make, "");
+    growthChart.setAttribute("aria-label", growthText(modes, growthTitle(k)));
+    modesTable.replaceChildren(tableElement(["k", "c_k", "growth", "c_k × growth"],
+      modes.map((m) => [String(m.k), shown(m.coefficient), shown(m.growth), shown(m.product)]), share));
+  });
+  const showRun = (k) => following.forEach((show) => show(k));
+  showRun(runCount - 1);
+  select.addEventListener("change", () => showRun(Number(select.value)));
 }
 
 function explainGrid(section, doc) {
   const grid = doc.references.grid;
+  gridMechanism().forEach((text) => section.append(element("p", "why-mechanism", text)));
   const fileRatio = grid.file_ratio_low === null ? "—"
     : `${shown(grid.file_ratio_low)} … ${shown(grid.file_ratio_high)}`;
   section.append(element("p", "why-split", `Re ψ/ψ₀ over the inner nodes: the file ${fileRatio}; the explicit ` +
