@@ -134,3 +134,41 @@ test("the plain module reads and draws without the programs' runs", async () => 
   const computed = await ask({action: "compute", program: 1, reply: "1"});
   assert.deepEqual([computed.ok, computed.errorClass], [false, "ModuleError"]);
 });
+
+// Settings of the what-if action: the programs' own, each knob moved (the
+// issue's figures of level 1 among them), a step m inside the run, 2D, and
+// settings the engine refuses.
+const WHAT_IF = [
+  "program=1&level=1",
+  "program=1&level=1&steps=900000", "program=1&level=1&steps=9000", "program=1&level=1&intervals=40",
+  "program=1&level=1&scheme=crank-nicolson", "program=1&level=1&scheme=exact&run=0.55",
+  "program=1&level=-7&run=0.35&steps=12345&intervals=64&step=1", "program=1&level=1&step=0",
+  "program=2&level=1", "program=2&level=3&intervals=37&scheme=crank-nicolson&step=4000",
+  "program=1&level=1&steps=0", "program=1&level=0", "program=3&level=1", "program=1&level=1&colour=red",
+  "program=1&level=1&intervals=21",
+];
+
+test("the what-if action answers each setting as boxwave-references what-if does", async (t) => {
+  for (const plain of [false, true]) {
+    const ask = await loaded(plain);
+    for (const query of WHAT_IF) {
+      await t.test(`${plain ? "plain" : "programs'"} module: ${query}`, async () => {
+        const answer = await ask({action: "what_if", query});
+        assert.equal(answer.ok, true, answer.message);
+        const done = spawnSync(process.env.BOXWAVE_REFERENCES_BINARY, ["what-if", query], {encoding: "utf8"});
+        const theirs = JSON.parse(done.stdout);
+        assert.equal(done.status, theirs.refusal === null ? 0 : 1, done.stderr);
+        sameNumbers(JSON.parse(answer.document), theirs, query);
+      });
+    }
+  }
+  // The issue's figures at x = 0.5 of level 1's last run.
+  const ask = await loaded(false);
+  const middle = async (query) => JSON.parse((await ask({action: "what_if", query: `program=1&level=1&${query}`}))
+    .document).middle.scheme;
+  assert.equal(Number((await middle("steps=90000")).toPrecision(6)), 231.905);
+  for (const [query, figure] of [["steps=900000", 3.70], ["steps=9000", 8.4e49], ["intervals=40", 4.5e82],
+                                 ["scheme=crank-nicolson", 3.41]]) {
+    assert.equal(Number((await middle(query)).toPrecision(2 + (figure < 10))), figure, query);
+  }
+});

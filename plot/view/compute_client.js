@@ -13,7 +13,9 @@
 // numbers that are not finite as numbers again.  computeLevel.study(program,
 // first, last, onRow) gives {done, stop}: done a promise of {stopped}, onRow
 // called with each level's row as it comes, stop() ending the study before
-// its next level.  Where this browser cannot compute, computeLevel.unavailable
+// its next level.  computeLevel.whatIf(query) gives a promise of the
+// engine's what-if document of a setting (program=1&level=1&steps=…; a
+// setting it refuses gives {refusal}).  Where this browser cannot compute, computeLevel.unavailable
 // says why in words, and computing is refused with that text
 // (CannotCompute); where it cannot even read a file, computeLevel.unreadable
 // says so, and reading is refused with it.
@@ -81,7 +83,18 @@ function engineHere(base64) {
   exports._initialize();
   const analysis = new Uint8Array(exports.memory.buffer, exports.boxwave_analysis_buffer(),
                                   exports.boxwave_analysis_buffer_size());
-  return (whole, reply = null) => {
+  const documentText = (length) =>
+    new TextDecoder().decode(new Uint8Array(exports.memory.buffer, exports.boxwave_document(), length));
+  const whatIf = (query) => {
+    const typed = new TextEncoder().encode(String(query));
+    if (typeof exports.boxwave_what_if !== "function") throw failure("ModuleError", "this module has no what-if engine");
+    if (typed.length > analysis.length) throw new RangeError(`a setting is read up to ${analysis.length} bytes`);
+    analysis.set(typed);
+    const length = exports.boxwave_what_if(typed.length);
+    if (length < 0) throw new RangeError("the what-if document does not fit the module's buffer");
+    return documentText(length);
+  };
+  return Object.assign((whole, reply = null) => {
     const bytes = whole.subarray(0, exports.boxwave_read_limit() + 1);
     const typed = reply === null ? null : new TextEncoder().encode(reply);
     if (typed && typed.length > analysis.length - bytes.length) {
@@ -89,9 +102,8 @@ function engineHere(base64) {
     }
     analysis.set(bytes);
     if (typed) analysis.set(typed, bytes.length);
-    const length = exports.boxwave_analyse(bytes.length, typed ? typed.length : -1, 0);
-    return new TextDecoder().decode(new Uint8Array(exports.memory.buffer, exports.boxwave_document(), length));
-  };
+    return documentText(exports.boxwave_analyse(bytes.length, typed ? typed.length : -1, 0));
+  }, {whatIf});
 }
 
 function startComputing() {
@@ -108,7 +120,8 @@ function startComputing() {
   const refuseReading = () => Promise.reject(failure("CannotRead", unreadable));
   const study = () => ({done: refuseComputing(), stop: () => {}});
   if (cannotRead) {
-    return Object.assign(refuseComputing, {unavailable, unreadable, analyse: refuseReading, study});
+    return Object.assign(refuseComputing, {unavailable, unreadable, analyse: refuseReading, study,
+                                           whatIf: refuseReading});
   }
   if (typeof Worker !== "function") {
     let engine = null;
@@ -116,7 +129,11 @@ function startComputing() {
       engine ??= engineHere(moduleText("plain-module"));
       resolve(parsedDocument(engine(bytes.subarray(0, READ_LIMIT + 1), reply)));
     });
-    return Object.assign(refuseComputing, {unavailable, analyse, study});
+    const whatIf = (query) => new Promise((resolve) => {
+      engine ??= engineHere(moduleText("plain-module"));
+      resolve(parsedDocument(engine.whatIf(query)));
+    });
+    return Object.assign(refuseComputing, {unavailable, analyse, study, whatIf});
   }
   const pending = new Map();
   let lastId = 0;
@@ -126,7 +143,7 @@ function startComputing() {
   } catch (error) {
     const refused = failure("ModuleError", `levels cannot be computed here: ${error.message}`);
     const refuse = () => Promise.reject(refused);
-    return Object.assign(refuse, {analyse: refuse, study: () => ({done: refuse(), stop: () => {}})});
+    return Object.assign(refuse, {analyse: refuse, whatIf: refuse, study: () => ({done: refuse(), stop: () => {}})});
   }
   worker.onmessage = ({data}) => {
     const request = pending.get(data.id);
@@ -158,9 +175,11 @@ function startComputing() {
   const analyse = (bytes, reply = null, computed = false) =>
     ask("analyse", {bytes: bytes.subarray(0, READ_LIMIT + 1), reply, computed})
       .then((answer) => parsedDocument(answer.document));
-  if (lacks.length) return Object.assign(refuseComputing, {unavailable, analyse, study});
+  const whatIf = (query) => ask("what_if", {query}).then((answer) => parsedDocument(answer.document));
+  if (lacks.length) return Object.assign(refuseComputing, {unavailable, analyse, study, whatIf});
   return Object.assign((program, reply) => ask("compute", {program: PROGRAMS[program], reply}), {
     analyse,
+    whatIf,
     study: (program, first, last, onRow) => {
       const id = lastId + 1;
       const done = ask("study", {program: PROGRAMS[program], first, last}, ({row}) => onRow(row));

@@ -27,6 +27,11 @@
 //                                 its messages, so that
 //   {action: "cancel", study: id} stops that study before its next level:
 //                                 its answer then says {stopped: true}.
+//   {id, action: "what_if", query}
+//                                 the engine's what-if document of a setting
+//                                 (program=1&level=1&steps=900000&…): the
+//                                 references of another step count, grid or
+//                                 scheme, at any step m of the run
 //
 // Each request gets one answer, {id, ok: true, ...} with the document's
 // text, the bytes of Result.txt (their buffer transferred) and the level
@@ -128,6 +133,17 @@ function analyse({bytes: whole, reply = null, computed = false}) {
   return new TextDecoder().decode(text);
 }
 
+function whatIf({query}) {
+  const {exports, analysis} = started();
+  if (typeof exports.boxwave_what_if !== "function") throw new ModuleError("this module has no what-if engine");
+  const typed = new TextEncoder().encode(String(query));
+  if (typed.length > analysis.length) throw new RangeError(`a setting is read up to ${analysis.length} bytes`);
+  analysis.set(typed);
+  const length = exports.boxwave_what_if(typed.length);
+  if (length < 0) throw new RangeError("the what-if document does not fit the module's buffer");
+  return new TextDecoder().decode(new Uint8Array(exports.memory.buffer, exports.boxwave_document(), length));
+}
+
 // A task of its own for every message that came meanwhile (a message
 // channel, not setTimeout, whose nested calls wait 4 ms).
 const messagesTaken = () => new Promise((resolve) => {
@@ -157,6 +173,7 @@ const ACTIONS = {
     return {bytes, level, transfer: [bytes.buffer]};
   },
   study: (request) => study(request),
+  what_if: (request) => ({document: whatIf(request)}),
 };
 
 async function answer(request) {
