@@ -109,6 +109,18 @@ double SweepReferences::grid_norm() const {
   return sum / 2;
 }
 
+double SweepReferences::euler_excess() const {
+  if (setting_.step == 0) return euler_norm() - grid_norm();
+  double sum = 0;
+  for (std::size_t m = 0; m < modes_.size(); ++m) {
+    const double dt_omega = step_ * omega_[m];
+    // |G|^(2p) − 1, from log |G|^(2p) = p·log(1 + (Δt·ω)²) for the explicit step.
+    const double grown = setting_.scheme == Scheme::euler ? std::expm1(power_ * std::log1p(dt_omega * dt_omega)) : 0.0;
+    sum += modes_[m].coefficient * modes_[m].coefficient * grown;
+  }
+  return sum / 2;
+}
+
 double SweepReferences::euler_norm() const {
   if (setting_.step == 0) return (setting_.intervals + 1.0) / setting_.intervals;
   double sum = 0;

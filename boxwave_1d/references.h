@@ -87,6 +87,9 @@ class SweepReferences {
   double euler_norm() const;
   // The same of the grid exact in time, which keeps every mode's size: ½·Σ c_k².
   double grid_norm() const;
+  // euler_norm() − grid_norm(), without the rounding of either sum:
+  // ½·Σ c_k²·(|G_k|^(2(m−1)) − 1), each bracket as one expm1.
+  double euler_excess() const;
   const std::vector<ModeShare>& modes() const { return modes_; }
   // ω_k of the modes, in the order of modes().
   const std::vector<double>& omegas() const { return omega_; }

@@ -90,7 +90,15 @@ void grid_values(JsonText& json, const Reading& reading) {
 struct Study {
   std::optional<double> measured, predicted;
   bool frozen = false, zero = false;
+  // 1D: the grid's norm and the excesses over it; 2D: the grid's ratio and
+  // the fraction of a turn its mode makes.
+  std::optional<double> grid, excess_measured, excess_predicted, turn_fraction;
 };
+
+// The norm of the grid exact in time, ½·Σ c_k² = Δx·(N − 1): ψ = 1 at the
+// N − 1 inner nodes, taken as that fraction rather than as the rounded sum,
+// so that a file frozen at it shows no excess at all.
+constexpr double GRID_NORM = (NODES_1D - 2) / static_cast<double>(NODES_1D - 1);
 
 Study sweep_references(JsonText& json, const Reading& reading, std::int32_t level) {
   RecordColumns records;
@@ -119,6 +127,7 @@ Study sweep_references(JsonText& json, const Reading& reading, std::int32_t leve
 
   // Whole runs only: a run cut short has no norm.
   Study study;
+  study.grid = GRID_NORM;
   json.key("norms").begin_array();
   for (std::size_t first = 0; first + NODES_1D <= reading.records.size(); first += NODES_1D) {
     double norm = 0;
@@ -128,9 +137,12 @@ Study sweep_references(JsonText& json, const Reading& reading, std::int32_t leve
     study.measured = norm / (NODES_1D - 1);
     study.frozen = *study.measured == 0.95;
     study.predicted.reset();
+    study.excess_measured = *study.measured - GRID_NORM;
+    study.excess_predicted.reset();
     if (usable_fraction(fraction)) {
       const boxwave_1d::SweepReferences whole(level, fraction);
       study.predicted = whole.euler_norm();
+      study.excess_predicted = whole.euler_excess();
       json.key("euler_norm").number(whole.euler_norm()).key("grid_norm").number(whole.grid_norm());
     } else {
       json.key("euler_norm").null().key("grid_norm").null();
@@ -219,6 +231,8 @@ Study grid_references(JsonText& json, const Reading& reading, std::int32_t level
   study.predicted = ratio.euler;
   study.zero = !mean;
   study.frozen = mean && std::abs(*low - 1) < FROZEN && std::abs(*high - 1) < FROZEN;
+  study.grid = ratio.grid;
+  study.turn_fraction = ratio.turn_fraction;
   return study;
 }
 
@@ -300,7 +314,12 @@ std::string document_of(std::string_view file, std::optional<std::string_view> g
   json.end_object();
   json.key("study").begin_object().key("level").integer(*level).key("measured").maybe(study.measured)
       .key("predicted").maybe(study.predicted).key("frozen").boolean(study.frozen).key("zero").boolean(study.zero)
-      .end_object();
+      .key("grid").maybe(study.grid);
+  if (reading.kind == Kind::sweep)
+    json.key("excess_measured").maybe(study.excess_measured).key("excess_predicted").maybe(study.excess_predicted);
+  else
+    json.key("turn_fraction").maybe(study.turn_fraction);
+  json.end_object();
   return json.end_object().text();
 }
 
