@@ -918,47 +918,101 @@ class ViewTests(unittest.TestCase):
 
     # ---- Level studies
 
-    def study_points(self, panel):
+    def study_points(self, panel, chart=0):
         """What a study's chart draws: {series name: [[level, value], …]}."""
-        chart = panel.find_element(By.CSS_SELECTOR, ".reference-chart")
+        chart = panel.find_elements(By.CSS_SELECTOR, ".reference-chart")[chart]
         return self.driver.execute_script("""
             return Object.fromEntries(echarts.getInstanceByDom(arguments[0]).getOption().series
               .map((s) => [s.name, s.data]));""", chart)
 
     def test_level_study_against_its_prediction(self):
-        """A link names two studies: each level's measure lies on its
-        prediction, the levels whose start is 0 at every node are named, and
-        the address keeps the studies."""
+        """A link names two studies, each with its sentences, its charts and
+        its table: 1D the norm's excess over the grid's norm on log–log axes,
+        falling as 1/n⁴ in the engine's numbers, the levels at or below the
+        grid's norm marked at the axis's foot and named; 2D Re ψ/ψ₀ beside
+        the grid's and the particle's, the turn of the grid's mode explaining
+        the dip at level 9 and the repeat from level 10; the address keeps the
+        studies."""
         self.driver.get(PAGE.as_uri() + "#study_boxwave_2d=1..40&study_boxwave_1d=1..30")
         grid, sweep = self.wait_for_panels(2)
         self.assertEqual([p.find_element(By.CSS_SELECTOR, "h2").text for p in (grid, sweep)],
                          ["boxwave_2d levels 1 to 40 · level study", "boxwave_1d levels 1 to 30 · level study"])
-        # On the prediction to the rounding of the file where a step changes
-        # the values by many units in their last place (the low levels); from
-        # level 10 on, where it changes them by a few, the rounding takes
-        # over (2D level 22 holds 1.00000 for 0.99874), as the study shows.
-        for panel, count, name in ((grid, 36, "explicit steps, exact: Re(G^M)"),
-                                   (sweep, 30, "explicit steps, exact: ½·Σ c_k²·|G_k|^(2(M−1))")):
-            series = self.study_points(panel)
-            predicted = dict(map(tuple, series.pop(name)))
-            measured = [point for points in series.values() for point in points]
-            self.assertEqual(len(measured), count)
-            for level, value in measured:
-                if level < 10:
-                    self.assertLessEqual(abs(value - predicted[level]), 1e-4 * max(1, abs(predicted[level])), level)
+        said = {panel: " ".join(p.text for p in panel.find_elements(By.CSS_SELECTOR, "p.study-says"))
+                for panel in (grid, sweep)}
+        tables = {panel: self.study_table(panel) for panel in (grid, sweep)}
+
+        # 1D: the exact steps' excess and the file's, one point a level (on
+        # the axis or at its foot), on the line where a step changes the
+        # values by many units in their last place (the low levels).
+        series = self.study_points(sweep)
+        predicted = dict(map(tuple, series["explicit steps, exact: the excess"]))
+        above = dict(map(tuple, series["the file: the excess"]))
+        foot = dict(map(tuple, series["the file at or below the grid's norm (foot of the axis)"]))
+        self.assertEqual(sorted([*above, *foot]), list(range(1, 31)))
+        for level in range(1, 5):
+            self.assertLessEqual(abs(above[level] - predicted[level]), 1e-4 * max(1, predicted[level]), level)
+        axis = self.driver.execute_script("""
+            const option = echarts.getInstanceByDom(arguments[0]).getOption();
+            return [option.xAxis[0].type, option.yAxis[0].type, option.yAxis[0].min];""",
+            sweep.find_element(By.CSS_SELECTOR, ".reference-chart"))
+        self.assertEqual(axis[:2], ["log", "log"])
+        self.assertEqual(set(foot.values()), {axis[2]})
+        self.assertLess(axis[2], min([*predicted.values(), *above.values()]))
+        # The table holds each level's excesses; those at or below 0 are the
+        # levels at the foot, and the sentences name them.
+        head, rows = tables[sweep]
+        self.assertEqual(head, ["level", "measured", "predicted", "grid", "excess measured", "excess predicted"])
+        self.assertEqual({row[3] for row in rows}, {"0.95"})
+        self.assertEqual(rows[1][5], "0.00567875")
+        at_foot = [int(row[0]) for row in rows if printed_number(row[4]) <= 0]
+        self.assertEqual(sorted(foot), at_foot)
+        self.assertIn(f"At levels {', '.join(map(str, at_foot[:12]))} and {len(at_foot) - 12} more it is below "
+                      "the grid's", said[sweep])
+        for words in ("less the grid's own, 0.95", "falls as 1/n⁴",
+                      "5.7×10⁻³ at level 2, 3.1×10⁻⁴ at 4, 1.9×10⁻⁵ at 8", "the floor of single precision",
+                      "a log axis has no place for 0 or less, so these levels are marked at its foot"):
+            self.assertIn(words, said[sweep].replace("A log", "a log"))
+
+        # 2D: the file on its prediction where the steps change the values by
+        # many units in their last place (below level 10); from level 10 on
+        # the rounding takes over (level 22 holds 1.00000 for 0.99874).
+        series = self.study_points(grid)
+        predicted = dict(map(tuple, series["explicit steps, exact: Re(G^M)"]))
+        cosine = dict(map(tuple, series["grid, exact in time: cos(ω·T)"]))
+        self.assertEqual({value for _, value in series["particle in the box: 1"]}, {1})
+        measured = series["the file"] + series["the file, frozen by single precision"]
+        self.assertEqual(len(measured), 36)
+        for level, value in measured:
+            if level < 10:
+                self.assertLessEqual(abs(value - predicted[level]), 1e-4, level)
+        self.assertAlmostEqual(cosine[9], -0.997209, places=6)
+        turns = dict(map(tuple, self.study_points(grid, 1)["turn of the grid's mode in one period, ω·T/2π"]))
+        self.assertAlmostEqual(turns[9], 0.488107, places=6)
+        self.assertAlmostEqual(turns[1], 0.991802, places=6)
+        for words in ("It is lowest at level 9: there the grid's mode makes 0.488107 of a turn where the particle "
+                      "makes a whole one, about half a turn short, so Re ψ/ψ₀ is cos(ω·T) = −0.997209 for the grid "
+                      "and −0.997261 for the explicit steps.",
+                      "From level 10 the pattern repeats", "m ≡ ±n (mod 20)",
+                      "Levels 10, 20, 30, … are 0 at every node"):
+            self.assertIn(words, said[grid])
         self.assertEqual(grid.find_element(By.CSS_SELECTOR, ".study-progress").text, "all 40 levels computed")
-        # The same numbers as a table, on demand: a row a level.
-        table = grid.find_element(By.CSS_SELECTOR, "details.study-table")
-        table.find_element(By.TAG_NAME, "summary").click()
-        rows = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
-                for row in table.find_elements(By.CSS_SELECTOR, "tr")[1:]]
-        self.assertEqual(len(rows), 40)
+        head, rows = tables[grid]
+        self.assertEqual(head, ["level", "measured", "predicted", "grid: cos(ω·T)", "turn: ω·T/2π"])
         self.assertEqual([row[0] for row in rows], [str(level) for level in range(1, 41)])
         self.assertEqual(rows[9][1], "ψ₀ is 0 at every node")
-        self.assertEqual(rows[0][2], "0.998889")
+        self.assertEqual(rows[0][2:], ["0.998889", "0.998674", "0.991802"])
         self.assertIn("ψ₀ is 0 at every node of levels 10, 20, 30, 40", grid.find_element(By.CSS_SELECTOR, ".study-note").text)
         self.assertEqual(self.driver.execute_script("return location.hash;"),
                          "#study_boxwave_2d=1..40&study_boxwave_1d=1..30")
+
+    def study_table(self, panel):
+        """A study's table, opened: its heading and its rows of cells."""
+        table = panel.find_element(By.CSS_SELECTOR, "details.study-table")
+        table.find_element(By.TAG_NAME, "summary").click()
+        head = [cell.text for cell in table.find_elements(By.TAG_NAME, "th")]
+        rows = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                for row in table.find_elements(By.CSS_SELECTOR, "tr")[1:]]
+        return head, rows
 
     def test_a_stopped_study_keeps_its_levels(self):
         form = self.driver.find_element(By.ID, "study")
@@ -976,6 +1030,11 @@ class ViewTests(unittest.TestCase):
         self.assertTrue(0 < kept < 400, progress.text)
         series = self.study_points(panel)
         self.assertEqual(sum(len(points) for name, points in series.items() if name.startswith("the file")), kept)
+        # The sentences follow the levels drawn, and no other.
+        said = " ".join(p.text for p in panel.find_elements(By.CSS_SELECTOR, "p.study-says"))
+        named = re.search(r"t levels? ([\d, ]+?)(?: and \d+ more)? it is below", said)
+        self.assertTrue(named, said)
+        self.assertLessEqual(max(map(int, named.group(1).split(", "))), kept)
         self.assertEqual(self.driver.execute_script("return location.hash;"), "#study_boxwave_1d=1..400")
 
     def test_study_bad_input_says_why(self):

@@ -8,7 +8,7 @@ import {addPanel, element, markRefused, messageId, showAsked} from "./page.js";
 import {computeLevel} from "./compute_client.js";
 import {followWrapping} from "./form_wrapping.js";
 import {referenceChart} from "./explain.js";
-import {studyOption} from "./study_figures.js";
+import {gridStudySentences, studyOption, sweepStudySentences, turnOption} from "./study_figures.js";
 import {shown} from "./figures.js";
 import {studyAddress, studyRange} from "./study_range.js";
 
@@ -42,18 +42,33 @@ export function showStudy(program, firstText, lastText) {
   const stop = element("button", "study-stop", "Stop");
   stop.type = "button";
   const rows = [];
-  const chart = referenceChart(panel, (ink) => studyOption(rows, program, ink),
-    `${program}: what each level of ${range.first} to ${range.last} measured beside its prediction.`);
+  const sweep = program === "boxwave_1d";
+  // What the study shows, in words that follow the rows drawn so far; its
+  // heading and charts print together.
+  const about = element("div", "study-about");
+  const figures = element("div", "study-figures");
+  panel.append(about, figures);
+  const chartText = () => `${program}: what each level of ${range.first} to ${range.last} measured beside its ` +
+    `prediction${rows.length ? `, ${rows.length} levels so far` : ""}; the words above say what it shows, and the ` +
+    "table of the levels below gives their numbers.";
+  const chart = referenceChart(figures, (ink) => studyOption(rows, program, ink), chartText());
+  const turns = sweep ? null : referenceChart(figures, (ink) => turnOption(rows, ink),
+    `${program}: the fraction of a turn the grid's mode makes in each level's period, beside the particle's ` +
+    "whole turn; the table of the levels gives each level's.");
   const notes = element("p", "study-note");
-  // The chart's numbers as a table, shown on demand: a level a row.
+  // The charts' numbers as a table, shown on demand: a level a row.
   const table = element("details", "study-table");
   table.append(element("summary", "", "Table of the levels"));
   const grid = element("table");
   const head = element("tr");
-  ["level", "measured", "predicted"].forEach((name) => head.append(element("th", "", name)));
+  const columns = sweep ? ["level", "measured", "predicted", "grid", "excess measured", "excess predicted"]
+                        : ["level", "measured", "predicted", "grid: cos(ω·T)", "turn: ω·T/2π"];
+  columns.forEach((name) => head.append(element("th", "", name)));
   grid.append(head);
   table.append(grid);
   panel.append(bar, progress, stop, notes, table);
+  const say = () => about.replaceChildren(...(sweep ? sweepStudySentences(rows) : gridStudySentences(rows))
+    .map((text) => element("p", "study-says", text)));
   const total = range.last - range.first + 1;
   const milestones = new Set([1, 2, 3].map((quarter) => Math.floor(total * quarter / 4)).filter((n) => n > 0 && n < total));
   const note = () => {
@@ -67,13 +82,19 @@ export function showStudy(program, firstText, lastText) {
   const {done, stop: stopStudy} = computeLevel.study(program, range.first, range.last, (row) => {
     rows.push(row);
     const line = element("tr");
+    const field = (name) => shown(typeof row[name] === "number" ? row[name] : null);
     [String(row.level), row.zero ? "ψ₀ is 0 at every node" : `${shown(row.measured)}${row.frozen ? " (frozen)" : ""}`,
-     shown(row.predicted)].forEach((text) => line.append(element("td", "", text)));
+     shown(row.predicted), field("grid"),
+     ...(sweep ? [field("excess_measured"), field("excess_predicted")] : [field("turn_fraction")])]
+      .forEach((text) => line.append(element("td", "", text)));
     grid.append(line);
     bar.value = rows.length;
     if (milestones.has(rows.length)) progress.textContent = `computed ${rows.length} of ${total} levels`;
     note();
+    say();
     chart.update((ink) => studyOption(rows, program, ink));
+    chart.setAttribute("aria-label", chartText());
+    turns?.update((ink) => turnOption(rows, ink));
   });
   stop.addEventListener("click", () => {
     stopStudy();
