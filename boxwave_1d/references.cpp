@@ -31,13 +31,22 @@ std::optional<ContinuumTime> sweep_end_continuum(std::int32_t level, double frac
   return ContinuumTime{odd / common, whole / common};
 }
 
+// log |G|^p.
+double log_gain_power(Scheme scheme, double dt_omega, double p) {
+  // |G|^p = (1 + (Δt·ω)²)^(p/2), without losing the small square.
+  return scheme == Scheme::euler ? p / 2 * std::log1p(std::pow(dt_omega, 2)) : 0.0;
+}
+
+// Beyond this log of the largest growth a density's sum is taken scaled by
+// that growth, so that it overflows to infinity rather than to NaN.
+constexpr double LARGEST_PLAIN_LOG = 300;
+
 }  // namespace
 
 GainPower gain_power(Scheme scheme, double dt_omega, double p) {
   switch (scheme) {
     case Scheme::euler:
-      // |G|^p = (1 + (Δt·ω)²)^(p/2), without losing the small square.
-      return {std::exp(p / 2 * std::log1p(std::pow(dt_omega, 2))), -p * std::atan(dt_omega)};
+      return {std::exp(log_gain_power(scheme, dt_omega, p)), -p * std::atan(dt_omega)};
     case Scheme::crank_nicolson:
       return {1.0, -p * (2 * std::atan(dt_omega / 2))};
     case Scheme::exact:
@@ -72,24 +81,30 @@ void SweepReferences::make_modes() {
     const double half_angle = k * std::numbers::pi / (2 * N);
     const double omega = 2.0 * N * N * std::sin(half_angle) * std::sin(half_angle);
     const double coefficient = (2.0 / N) / std::tan(half_angle);
+    const double log_growth = log_gain_power(setting_.scheme, step_ * omega, power_);
     const double growth = gain_power(setting_.scheme, step_ * omega, power_).size;
     omega_.push_back(omega);
-    modes_.push_back({k, coefficient, growth, coefficient * growth});
+    modes_.push_back({k, coefficient, growth, coefficient * growth, log_growth});
+    largest_log_ = std::max(largest_log_, log_growth);
   }
 }
 
 DensityReferences SweepReferences::density(int node) const {
   const int N = setting_.intervals;
+  const bool scaled = largest_log_ > LARGEST_PLAIN_LOG;
   std::complex<double> euler = 0;
   std::complex<double> grid = 0;
   for (std::size_t m = 0; m < modes_.size(); ++m) {
     const ModeShare& mode = modes_[m];
     const double phase = gain_power(setting_.scheme, step_ * omega_[m], power_).phase;
-    euler += mode.product * shape(mode.k, node, N) * std::polar(1.0, phase);
+    const double size = scaled ? mode.coefficient * std::exp(mode.log_growth - largest_log_) : mode.product;
+    euler += size * shape(mode.k, node, N) * std::polar(1.0, phase);
     grid += mode.coefficient * shape(mode.k, node, N) * std::polar(1.0, -omega_[m] * time_);
   }
+  double density = std::norm(euler);
+  if (scaled && density != 0) density *= std::exp(2 * largest_log_);
   // Before the first step ψ = 1 on every node, the walls too.
-  DensityReferences found{setting_.step == 0 ? 1.0 : std::norm(euler), std::norm(grid), std::nullopt};
+  DensityReferences found{setting_.step == 0 ? 1.0 : density, std::norm(grid), std::nullopt};
   // The start and every mode of it are symmetric about x = 1/2, and so is
   // the continuum: the half of the nodes up to there is summed.
   const int mirrored = std::min(node, N - node);

@@ -54,6 +54,7 @@ struct ModeShare {
   double coefficient;  // c_k
   double growth;       // |G_k|^(m−1)
   double product;      // c_k·|G_k|^(m−1)
+  double log_growth = 0;  // log |G_k|^(m−1), finite where the growth is too large for a double
 };
 
 // The particle's time as p/q of 4/π, where its series sums.
@@ -103,6 +104,7 @@ class SweepReferences {
   double time_;   // t at step m, as the program's period makes it
   double step_;   // Δt
   double power_;  // m − 1, the steps that multiply the modes
+  double largest_log_ = 0;  // the largest log_growth
   std::optional<ContinuumTime> continuum_time_;
   std::vector<ModeShare> modes_;
   std::vector<double> omega_;

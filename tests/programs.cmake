@@ -27,3 +27,12 @@ boxwave_test(references_test references_test.cpp
 # The analysis engine over its table of cases, which the views' tests share.
 boxwave_test(analysis_test analysis_test.cpp LIBS boxwave_analysis boxwave_reference_tables boxwave_test_support)
 target_compile_definitions(analysis_test PRIVATE BOXWAVE_ANALYSIS_CASES="${PROJECT_SOURCE_DIR}/plot/analysis/cases.json")
+
+# The what-if engine: its document, and each knob's closed form against the
+# scheme stepped by other means.
+boxwave_test(what_if_test what_if_test.cpp what_if_stepping_test.cpp LIBS boxwave_analysis boxwave_test_support)
+# boxwave-references what-if, run as a user runs it (by this build's own
+# binary: a cross build's test skips it, as its emulator starts no program).
+boxwave_test(what_if_command_test what_if_command_test.cpp LIBS boxwave_analysis boxwave_test_support)
+target_compile_definitions(what_if_command_test PRIVATE BOXWAVE_REFERENCES_BINARY="$<TARGET_FILE:boxwave-references>")
+add_dependencies(what_if_command_test boxwave-references)

@@ -40,15 +40,19 @@ void setting_member(JsonText& json, const SchemeSetting& setting) {
       .integer(setting.step).key("programs").boolean(setting.programs()).end_object();
 }
 
-// The k of the largest value (the first of equals); none where all are equal.
-std::optional<int> largest(const std::vector<boxwave_1d::ModeShare>& modes, double boxwave_1d::ModeShare::*value,
-                           bool none_if_alike) {
+// The k of the mode for which `size` is largest (the first of equals);
+// none where all are equal.
+template <class Size>
+std::optional<int> largest(const std::vector<boxwave_1d::ModeShare>& modes, Size size, bool none_if_alike) {
   if (modes.empty()) return std::nullopt;
-  const auto most = std::max_element(modes.begin(), modes.end(),
-                                     [value](const auto& a, const auto& b) { return a.*value < b.*value; });
-  const bool alike = std::all_of(modes.begin(), modes.end(), [&](const auto& m) { return m.*value == (*most).*value; });
+  std::size_t most = 0;
+  bool alike = true;
+  for (std::size_t m = 1; m < modes.size(); ++m) {
+    if (size(modes[m]) != size(modes[0])) alike = false;
+    if (size(modes[m]) > size(modes[most])) most = m;
+  }
   if (none_if_alike && alike) return std::nullopt;
-  return most->k;
+  return modes[most].k;
 }
 
 void sweep_document(JsonText& json, const SchemeSetting& setting) {
@@ -118,8 +122,11 @@ void sweep_document(JsonText& json, const SchemeSetting& setting) {
     json.key("estimate").null();
   numbers(json, "amplitude", amplitude);
   json.end_object();
-  const std::optional<int> share = largest(modes, &boxwave_1d::ModeShare::product, false);
-  const std::optional<int> grows = largest(modes, &boxwave_1d::ModeShare::growth, true);
+  // Compared by their logs, which stay finite where the growths do not.
+  const std::optional<int> share =
+      largest(modes, [](const boxwave_1d::ModeShare& m) { return std::log(m.coefficient) + m.log_growth; }, false);
+  const std::optional<int> grows =
+      largest(modes, [](const boxwave_1d::ModeShare& m) { return m.log_growth; }, true);
   json.key("largest_share");
   share ? json.integer(*share) : json.null();
   json.key("largest_growth");
