@@ -175,13 +175,15 @@ test("a shown explanation's charts are drawn on the screen", async () => {
   await browser.choose("#files", [path.join(GOLDEN, "boxwave_1d.level1.Result.txt")]);
   await panelsDone(1);
   await waitFor(`return document.querySelector("details.why")?.dataset.state === "done";`, "the explanation");
+  // The time control's chart comes with its first frame from the worker.
+  await waitFor(`return document.querySelectorAll("details.why .reference-chart").length === 4;`, "the time control's chart");
   // Closed, then shown again as a click on its summary shows it.
   await browser.run(`document.querySelector("details.why").open = false;`);
   await new Promise((resolve) => setTimeout(resolve, 300));
   await browser.run(`document.querySelector("details.why summary").click();`);
   await new Promise((resolve) => setTimeout(resolve, 300));
   const pictures = await browser.screenshots("details.why .reference-chart");
-  assert.equal(pictures.length, 3);  // the run, the norm and the growth of the modes
+  assert.equal(pictures.length, 4);  // the run, the norm, the time control's frame and the modes' growth
   // A blank chart is the panel's colour alone; a drawn one has lines, marks
   // and text in many shades.
   pictures.forEach((png, k) => assert.ok(pixelColours(png) > 50, `${ENGINE}: chart ${k + 1} of the explanation is blank`));

@@ -1181,6 +1181,108 @@ class StudentPathTests(unittest.TestCase):
             last = said
 
 
+    def said_at_the_middle(self, section, pattern, figure=None):
+        """The sentence of x = 0.5 once it matches pattern; figure: the issue's
+        figure of the scheme there, to its digits ("8.4e49": 8.4·10⁴⁹)."""
+        WebDriverWait(self.driver, 30).until(lambda driver: re.search(pattern, section.find_element(
+            By.CSS_SELECTOR, "p.why-split").text))
+        said = section.find_element(By.CSS_SELECTOR, "p.why-split").text
+        if figure:
+            given = printed_number(re.search(r"the scheme in exact arithmetic gives ([^,]+),", said).group(1))
+            digits = len(figure.split("e")[0].replace(".", ""))
+            self.assertEqual(float(f"{given:.{digits - 1}e}"), float(figure), said)
+        return said
+
+    def frame(self, section):
+        """What the time control's chart draws: {series name: [[x, value], …]}."""
+        chart = section.find_element(By.CSS_SELECTOR, ".why-watch .reference-chart")
+        return self.driver.execute_script("""
+            return Object.fromEntries(echarts.getInstanceByDom(arguments[0]).getOption().series
+              .map((s) => [s.name, s.data]));""", chart)
+
+    def test_what_if_knobs_and_the_time_control(self):
+        self.compute("boxwave_1d", "1")
+        [panel] = self.wait_for_panels(1)
+        section = self.explained(panel)
+        knobs = section.find_element(By.CSS_SELECTOR, "fieldset.what-if")
+        steps, intervals = (knobs.find_element(By.NAME, name) for name in ("steps", "intervals"))
+        note = section.find_element(By.CSS_SELECTOR, ".what-if-note")
+        self.assertFalse(note.is_displayed())
+        self.assertEqual(steps.get_attribute("aria-valuetext"), "M = 90,000 (the programs')")
+        # The step count by its keys: Home is 9,000, then up two decades to 900,000.
+        steps.send_keys(Keys.HOME)
+        said = self.said_at_the_middle(section, r"M = 9,000 steps", "8.4e49")
+        self.assertIn("with M = 9,000 steps of forward Euler on N = 20 intervals, the scheme in exact arithmetic", said)
+        self.assertIn("Not the programs' setting: the file's numbers are of the programs' setting", note.text)
+        steps.send_keys(*[Keys.ARROW_RIGHT] * 200)
+        self.assertEqual(steps.get_attribute("aria-valuetext"), "M = 900,000")
+        self.said_at_the_middle(section, r"M = 900,000 steps .*, the grid exact in time 3\.42492", "3.70")
+        steps.send_keys(*[Keys.ARROW_LEFT] * 100)
+        self.said_at_the_middle(section, r"^At x = 0\.5, t = 1\.05 T: the file holds \|ψ\|² = 231\.905; the explicit "
+                                         r"steps in exact arithmetic give 231\.905")
+        self.assertFalse(note.is_displayed())
+        # A finer grid blows up harder; Crank–Nicolson does not blow up.
+        intervals.send_keys(*[Keys.ARROW_RIGHT] * 10)
+        self.said_at_the_middle(section, r"N = 40 intervals, the scheme", "4.5e82")
+        modes = section.find_element(By.CSS_SELECTOR, ".why-modes")
+        self.assertIn("mode 39 has both the largest share of ψ", modes.text)
+        intervals.send_keys(*[Keys.ARROW_LEFT] * 10)
+        knobs.find_element(By.CSS_SELECTOR, "input[value=crank-nicolson]").click()
+        self.said_at_the_middle(section, r"M = 90,000 steps of Crank–Nicolson on N = 20 intervals, the scheme", "3.41")
+        WebDriverWait(self.driver, 10).until(lambda driver: "no mode grows more than another" in modes.text)
+        WebDriverWait(self.driver, 10).until(
+            lambda driver: driver.execute_script("return location.hash;") == "#boxwave_1d=1&scheme=crank-nicolson")
+        knobs.find_element(By.CSS_SELECTOR, "button.what-if-reset").click()
+        self.said_at_the_middle(section, r"the file holds \|ψ\|² = 231\.905; the explicit steps")
+        # The time control by its keys: m = 0, the uniform start; m = M, the file's record.
+        control = section.find_element(By.CSS_SELECTOR, ".time-control")
+        scrub = control.find_element(By.CSS_SELECTOR, "input[type=range]")
+        said = control.find_element(By.CSS_SELECTOR, ".time-said")
+        self.assertEqual(said.get_attribute("aria-live"), "off")  # not said on opening
+        scrub.send_keys(Keys.HOME)
+        WebDriverWait(self.driver, 10).until(lambda driver: said.text == "m = 0 of 90,000 steps, t = 0 T")
+        self.assertEqual(said.get_attribute("aria-live"), "polite")
+        frame = self.frame(section)
+        self.assertEqual({value for _, value in frame["forward Euler, exact"]}, {1})
+        self.assertNotIn("the file", frame)
+        self.assertIn("After m = 0 of 90,000 steps (t = 0 T), mode 1 has the largest share", modes.text)
+        scrub.send_keys(Keys.END)
+        WebDriverWait(self.driver, 10).until(lambda driver: said.text == "m = 90,000 of 90,000 steps, t = 1.05 T")
+        self.assertEqual(self.frame(section)["the file"][10], [0.5, 231.9053])
+        scrub.send_keys(Keys.ARROW_LEFT)
+        WebDriverWait(self.driver, 10).until(lambda driver: said.text.startswith("m = 89,550 of 90,000 steps, t = 1.04"))
+        self.assertNotIn("the file", self.frame(section))
+        print(f"\na frame's round trip: {control.get_attribute('data-round-trip')} ms", file=sys.stderr)
+        # Play from the start, then pause: the control stands still.
+        scrub.send_keys(Keys.HOME)
+        play = control.find_element(By.CSS_SELECTOR, "button.time-play")
+        play.click()
+        self.assertEqual(play.text, "Pause")
+        WebDriverWait(self.driver, 10).until(lambda driver: int(scrub.get_attribute("value")) >= 20)
+        play.click()
+        self.assertEqual(play.text, "Play")
+        stood = scrub.get_attribute("value")
+        time.sleep(0.5)
+        self.assertEqual(scrub.get_attribute("value"), stood)
+        self.assertLess(int(stood), 200)
+        # The link names the setting and reopens it.
+        scrub.send_keys(Keys.END)
+        Select(section.find_element(By.CSS_SELECTOR, ".why-run select")).select_by_visible_text("t = 0.55 T")
+        steps.send_keys(*[Keys.ARROW_RIGHT] * 100)
+        WebDriverWait(self.driver, 10).until(
+            lambda driver: driver.execute_script("return location.hash;") == "#boxwave_1d=1&run=0.55&steps=900000")
+        link = self.driver.execute_script("return location.href;")
+        self.driver.get("about:blank")
+        self.driver.get(link)
+        [panel] = self.wait_for_panels(1)
+        section = self.explained(panel)
+        self.said_at_the_middle(section, r"^At x = 0\.5, t = 0\.55 T: .* with M = 900,000 steps of forward Euler")
+        self.assertEqual(section.find_element(By.NAME, "steps").get_attribute("aria-valuetext"), "M = 900,000")
+        self.assertEqual(Select(section.find_element(By.CSS_SELECTOR, ".why-run select")).first_selected_option.text,
+                         "t = 0.55 T")
+        self.assertEqual(self.driver.execute_script("return location.hash;"), "#boxwave_1d=1&run=0.55&steps=900000")
+
+
 def same_table(test, page_csv, native_csv):
     """Two CSV texts of the references: the same header and rows, each value
     to within a few ulps (the browser's and the system's sin, cos and exp

@@ -1,7 +1,9 @@
 // The page's address names the levels computed and shown, #boxwave_2d=5,
 // several joined by &, each reply percent-encoded (#boxwave_1d=%20%2B3%20 is
-// the reply " +3 "), and the level studies (#study_boxwave_2d=1..40).  Pure,
-// tested under node.
+// the reply " +3 "), each followed by the what-if setting of its explanation
+// where that is not the programs' own (#boxwave_1d=1&steps=900000&run=0.55),
+// and the level studies (#study_boxwave_2d=1..40).  Pure, tested under node.
+import {SETTING_KEYS} from "./what_if_setting.js";
 import {studyAddress, studyRange} from "./study_range.js";
 
 export const ADDRESS_PROGRAMS = ["boxwave_1d", "boxwave_2d"];
@@ -25,27 +27,44 @@ const isProgram = (name) => ADDRESS_PROGRAMS.includes(name);
 export const computationAddress = (program, reply) => `${program}=${encodeURIComponent(reply)}`;
 
 // The entries of an address, in its order, each one of
-//   {compute: {program, reply}, address}
+//   {compute: {program, reply, setting}, address}   setting: [[key, value]] of the entries after it
 //   {study: {program, first, last}, address}   address null where the range is refused
 //   {unknown: text}                            an entry that names nothing the page knows
+// A setting's entry (run=, steps=, …) belongs to the computation before it;
+// with none before it, it names nothing.
 export function parseAddress(hash) {
-  return hash.replace(/^#/, "").split("&").filter((entry) => entry !== "").map((entry) => {
-    const at = entry.indexOf("=");
-    let key;
-    let value;
-    try {
-      key = decodeURIComponent(at < 0 ? entry : entry.slice(0, at));
-      value = decodeURIComponent(at < 0 ? "" : entry.slice(at + 1));
-    } catch {
-      return {unknown: entry};  // not percent-encoded text
-    }
-    if (at > 0 && isProgram(key)) return {compute: {program: key, reply: value}, address: computationAddress(key, value)};
-    const program = key.replace(/^study_/, "");
-    if (at > 0 && key.startsWith("study_") && isProgram(program)) {
-      const [, first, last] = /^(.*)\.\.(.*)$/s.exec(value) || [null, value, ""];
-      const range = studyRange(program, first, last);
-      return {study: {program, first, last}, address: "why" in range ? null : studyAddress(program, range.first, range.last)};
-    }
-    return {unknown: key};
-  });
+  const entries = [];
+  for (const entry of hash.replace(/^#/, "").split("&").filter((text) => text !== "").map(parseEntry)) {
+    const before = entries.at(-1);
+    if (!entry.setting) entries.push(entry);
+    else if (before?.compute) {
+      before.compute.setting.push(entry.setting);
+      before.address += `&${entry.setting[0]}=${encodeURIComponent(entry.setting[1])}`;
+    } else entries.push({unknown: entry.setting[0]});
+  }
+  return entries;
 }
+
+function parseEntry(entry) {
+  const at = entry.indexOf("=");
+  let key;
+  let value;
+  try {
+    key = decodeURIComponent(at < 0 ? entry : entry.slice(0, at));
+    value = decodeURIComponent(at < 0 ? "" : entry.slice(at + 1));
+  } catch {
+    return {unknown: entry};  // not percent-encoded text
+  }
+  if (at > 0 && isProgram(key)) {
+    return {compute: {program: key, reply: value, setting: []}, address: computationAddress(key, value)};
+  }
+  if (at > 0 && SETTING_KEYS.includes(key)) return {setting: [key, value]};
+  const program = key.replace(/^study_/, "");
+  if (at > 0 && key.startsWith("study_") && isProgram(program)) {
+    const [, first, last] = /^(.*)\.\.(.*)$/s.exec(value) || [null, value, ""];
+    const range = studyRange(program, first, last);
+    return {study: {program, first, last}, address: "why" in range ? null : studyAddress(program, range.first, range.last)};
+  }
+  return {unknown: key};
+}
+

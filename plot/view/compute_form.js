@@ -16,11 +16,14 @@ const replyName = (program, reply) => `${program} reply “${cutText(reply)}”`
 
 // The panel of a level computed here; asked: from the form, whose user is
 // shown the new panel (it may be far below, on a phone) and given its focus.
-function showComputation(program, reply, asked = false) {
+// A link's what-if setting of its explanation: setting ([[key, value]]),
+// and the address that names the computation with it.
+function showComputation(program, reply, asked = false, setting = [], address = computationAddress(program, reply)) {
   const panel = addPanel(replyName(program, reply));
   panel.dataset.program = program;
   panel.dataset.reply = reply;
-  panel.dataset.address = computationAddress(program, reply);
+  panel.dataset.address = address;
+  panel.linkedSetting = setting;
   const busy = element("p", "computing", "computing…");
   panel.append(busy);
   panel.setAttribute("aria-busy", "true");
@@ -51,7 +54,10 @@ function showComputation(program, reply, asked = false) {
 function namedInAddress(hash) {
   const {entries, beyond} = boundedEntries(parseAddress(hash));
   const named = entries.map((entry) => {
-    if (entry.compute) return {address: entry.address, show: () => showComputation(entry.compute.program, entry.compute.reply)};
+    if (entry.compute) {
+      const {program, reply, setting} = entry.compute;
+      return {address: entry.address, show: () => showComputation(program, reply, false, setting, entry.address)};
+    }
     if (entry.study) {
       const {program, first, last} = entry.study;
       return {address: entry.address, show: () => showStudy(program, first, last)};
@@ -111,7 +117,7 @@ function startComputeForm() {
     showComputation(form.elements.program.value, form.elements.reply.value, true);
   });
   new MutationObserver(followAddress).observe(document.getElementById("results"),
-                                              {childList: true, subtree: true, attributeFilter: ["class"]});
+                                              {childList: true, subtree: true, attributeFilter: ["class", "data-address"]});
   window.addEventListener("hashchange", computeAddress);
   followWrapping(form);
   computeAddress();

@@ -5,12 +5,14 @@
 import {chartFrame} from "./chart_base.js";
 import {shown} from "./figures.js";
 import {SERIES} from "./palette.js";
-import {largestModes} from "./mechanism_words.js";
 
-// title: what the growth is over ("the run to t = 1.05 T", "m = 100 steps").
-export function growthOption(modes, title, ink) {
+// title: what the growth is over ("the run to t = 1.05 T", "m = 100 steps");
+// largest: {share, growth} the modes k of the largest of each (growth null
+// where none grows more than another).
+export function growthOption(modes, title, largest, ink) {
   const option = chartFrame(ink, `each mode's growth over ${title}`);
-  const {share, growth} = largestModes(modes);
+  const share = modes.findIndex((m) => m.k === largest.share);
+  const growth = modes.findIndex((m) => m.k === largest.growth);
   const positive = (v) => (Number.isFinite(v) && v > 0 ? v : null);
   const point = (r, key) => [modes[r].k, positive(modes[r][key])];
   return Object.assign(option, {
@@ -22,26 +24,26 @@ export function growthOption(modes, title, ink) {
        data: modes.map((_, r) => point(r, "growth"))},
       {type: "line", name: "share: c_k × growth", color: SERIES.grid, symbol: "rect", symbolSize: 6,
        lineStyle: {type: "dashed"}, data: modes.map((_, r) => point(r, "product"))},
-      {type: "scatter", name: `largest share: mode ${modes[share].k}`, color: SERIES.frozen, symbol: "diamond",
-       symbolSize: 16, data: [point(share, "product")]},
-      {type: "scatter", name: `largest growth: mode ${modes[growth].k}`, color: SERIES.continuum,
-       symbol: "triangle", symbolSize: 16, data: [point(growth, "growth")]},
+      {type: "scatter", name: `largest share: mode ${largest.share}`, color: SERIES.frozen, symbol: "diamond",
+       symbolSize: 16, data: share < 0 ? [] : [point(share, "product")]},
+      {type: "scatter", name: growth < 0 ? "largest growth: none" : `largest growth: mode ${largest.growth}`,
+       color: SERIES.continuum, symbol: "triangle", symbolSize: 16, data: growth < 0 ? [] : [point(growth, "growth")]},
     ],
     tooltip: {trigger: "axis", formatter: (points) => {
       const mode = modes.find((m) => m.k === points[0].value[0]);
       if (!mode) return "";
       return `mode k = ${mode.k}<br>c_k: ${shown(mode.coefficient)}<br>growth: ${shown(mode.growth)}` +
              `<br>c_k × growth: ${shown(mode.product)}` +
-             (mode.k === modes[share].k ? "<br>the largest share" : "") +
-             (mode.k === modes[growth].k ? "<br>the largest growth" : "");
+             (mode.k === largest.share ? "<br>the largest share" : "") +
+             (mode.k === largest.growth ? "<br>the largest growth" : "");
     }},
   });
 }
 
 // The chart's text for a screen reader: every mode's growth and share.
-export function growthText(modes, title) {
-  const {share, growth} = largestModes(modes);
+export function growthText(modes, title, largest) {
   return `Each mode's growth and share of ψ over ${title}, on a logarithmic axis: ` +
     modes.map((m) => `mode ${m.k} grows ${shown(m.growth)} times to ${shown(m.product)}`).join(", ") +
-    `; the largest share is mode ${modes[share].k}'s, the largest growth mode ${modes[growth].k}'s.`;
+    `; the largest share is mode ${largest.share}'s, ` +
+    (largest.growth === null ? "and no mode grows more than another." : `the largest growth mode ${largest.growth}'s.`);
 }

@@ -38,26 +38,30 @@ export function gridMechanism() {
   ];
 }
 
-// The places of the largest amplitude (share) and largest growth among the
-// modes, as the engine gives them or, from a file's document, by its rows.
+// The modes of the largest amplitude (share) and the largest growth, by k,
+// as the engine names them in a what-if document; from a file's document's
+// rows, the rows say.  growth is null where no mode grows more than another.
 export function largestModes(modes) {
   const at = (key) => modes.reduce((best, mode, r) => (mode[key] > modes[best][key] ? r : best), 0);
-  return {share: at("product"), growth: at("growth")};
+  return {share: modes[at("product")].k, growth: modes[at("growth")].k};
 }
 
-// The modes of a run in one sentence: which has the largest share of ψ and
-// which the largest growth, and why they differ.
-export function modesSentence(modes, t) {
+// The modes in one sentence: which has the largest share of ψ and which
+// the largest growth, and why they differ; when: "In the run to t = 1.05 T".
+export function modesSentence(modes, when, largest) {
   if (!modes.length) return "";
-  const {share, growth} = largestModes(modes);
-  const most = modes[share];
-  const fastest = modes[growth];
-  const run = `In the run to t = ${t} T`;
-  if (share === growth) {
-    return `${run}, mode ${most.k} has both the largest share of ψ (c_k × growth ${shown(most.product)}) and the ` +
+  const most = modes.find((m) => m.k === largest.share);
+  const fastest = modes.find((m) => m.k === largest.growth);
+  if (!most) return "";
+  if (!fastest) {
+    return `${when}, mode ${most.k} has the largest share of ψ (c_k × growth ${shown(most.product)}); no mode ` +
+           "grows more than another: each keeps the size it starts with.";
+  }
+  if (most === fastest) {
+    return `${when}, mode ${most.k} has both the largest share of ψ (c_k × growth ${shown(most.product)}) and the ` +
            `largest growth (${shown(most.growth)} times).`;
   }
-  return `${run}, mode ${most.k} has the largest share of ψ (c_k × growth ${shown(most.product)}), mode ` +
+  return `${when}, mode ${most.k} has the largest share of ψ (c_k × growth ${shown(most.product)}), mode ` +
          `${fastest.k} the largest growth (${shown(fastest.growth)} times): ` +
          (fastest.k > most.k ? `mode ${fastest.k} grows more, but it starts smaller (c_k ${shown(fastest.coefficient)} ` +
                                `against ${shown(most.coefficient)}).`
