@@ -49,3 +49,23 @@ for (const [program, level, tables] of [[1, 1, [1, 2, 4]], [1, 31, [1, 2, 4]], [
   const steady = times.slice(1).sort((a, b) => a - b);
   console.log(`${what.padEnd(11)} references ${steady[3].toFixed(2).padStart(7)} ms (median of 7: the tables of a panel)`);
 }
+
+// One frame of the time control: one what-if document, the query in the
+// engine's buffer, at a step inside the run (the continuum at about the
+// most terms a frame allows).
+const buffer = new Uint8Array(exports.memory.buffer, exports.boxwave_analysis_buffer(), exports.boxwave_analysis_buffer_size());
+for (const [what, query] of [['1D N = 20', 'program=1&level=1&run=1.05&intervals=20&step=45678'],
+                             ['1D N = 200', 'program=1&level=1&run=1.05&intervals=200&step=45678'],
+                             ['2D N = 10', 'program=2&level=1&intervals=10&step=45678'],
+                             ['2D N = 50', 'program=2&level=1&intervals=50&step=45678']]) {
+  const bytes = new TextEncoder().encode(query);
+  const times = [];
+  for (let r = 0; r < 16; ++r) {
+    buffer.set(bytes);
+    const start = process.hrtime.bigint();
+    if (exports.boxwave_what_if(bytes.length) < 0) throw new Error(`${what}: the query does not fit`);
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  const steady = times.slice(1).sort((a, b) => a - b);
+  console.log(`what-if ${what.padEnd(10)} ${steady[7].toFixed(2).padStart(7)} ms (median of 15: one frame)`);
+}

@@ -87,22 +87,30 @@ void SweepReferences::make_modes() {
     modes_.push_back({k, coefficient, growth, coefficient * growth, log_growth});
     largest_log_ = std::max(largest_log_, log_growth);
   }
+  // What every node's sum takes of each mode: its size (scaled by the
+  // largest growth where that is too large to square), its turn in the
+  // scheme and in the grid exact in time.
+  scaled_ = largest_log_ > LARGEST_PLAIN_LOG;
+  for (std::size_t m = 0; m < modes_.size(); ++m) {
+    const ModeShare& mode = modes_[m];
+    const double phase = gain_power(setting_.scheme, step_ * omega_[m], power_).phase;
+    sizes_.push_back(scaled_ ? mode.coefficient * std::exp(mode.log_growth - largest_log_) : mode.product);
+    turns_.push_back(std::polar(1.0, phase));
+    grid_turns_.push_back(std::polar(1.0, -omega_[m] * time_));
+  }
 }
 
 DensityReferences SweepReferences::density(int node) const {
   const int N = setting_.intervals;
-  const bool scaled = largest_log_ > LARGEST_PLAIN_LOG;
   std::complex<double> euler = 0;
   std::complex<double> grid = 0;
   for (std::size_t m = 0; m < modes_.size(); ++m) {
-    const ModeShare& mode = modes_[m];
-    const double phase = gain_power(setting_.scheme, step_ * omega_[m], power_).phase;
-    const double size = scaled ? mode.coefficient * std::exp(mode.log_growth - largest_log_) : mode.product;
-    euler += size * shape(mode.k, node, N) * std::polar(1.0, phase);
-    grid += mode.coefficient * shape(mode.k, node, N) * std::polar(1.0, -omega_[m] * time_);
+    const double at = shape(modes_[m].k, node, N);
+    euler += sizes_[m] * at * turns_[m];
+    grid += modes_[m].coefficient * at * grid_turns_[m];
   }
   double density = std::norm(euler);
-  if (scaled && density != 0) density *= std::exp(2 * largest_log_);
+  if (scaled_ && density != 0) density *= std::exp(2 * largest_log_);
   // Before the first step ψ = 1 on every node, the walls too.
   DensityReferences found{setting_.step == 0 ? 1.0 : density, std::norm(grid), std::nullopt};
   // The start and every mode of it are symmetric about x = 1/2, and so is

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -108,6 +109,9 @@ class SweepReferences {
   std::optional<ContinuumTime> continuum_time_;
   std::vector<ModeShare> modes_;
   std::vector<double> omega_;
+  bool scaled_ = false;
+  std::vector<double> sizes_;
+  std::vector<std::complex<double>> turns_, grid_turns_;
   // The continuum's |ψ|² at nodes 0..N/2 once summed (an empty inner value:
   // not summed, its sum too long).
   mutable std::vector<std::optional<std::optional<double>>> continuum_;

@@ -219,6 +219,9 @@ TEST(WhatIf, ContinuumTimesAreNearAndCheap) {
     EXPECT_GT(choice->time.q, 0);
     EXPECT_LE(choice->time.q, analysis::continuum_most_terms(c.intervals));
     EXPECT_LE(choice->time.q * (c.intervals / 2 + 1), analysis::continuum_frame_terms());
+    if (choice->t_over_T != wanted) {
+      EXPECT_LE(choice->time.q, analysis::continuum_near_terms(c.intervals));
+    }
   }
 }
 

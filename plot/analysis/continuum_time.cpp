@@ -1,5 +1,6 @@
 #include "plot/analysis/continuum_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -71,6 +72,10 @@ std::int64_t continuum_most_terms(int intervals) {
   return most < boxwave_1d::CONTINUUM_MOST_TERMS ? most : boxwave_1d::CONTINUUM_MOST_TERMS;
 }
 
+std::int64_t continuum_near_terms(int intervals) {
+  return std::max<std::int64_t>(continuum_frame_terms() / 4 / (intervals / 2 + 1), 1);
+}
+
 std::optional<ContinuumChoice> continuum_choice(std::int32_t level, std::int64_t numerator,
                                                 std::int64_t denominator, int intervals) {
   if (numerator < 0 || denominator <= 0) return std::nullopt;
@@ -79,14 +84,15 @@ std::optional<ContinuumChoice> continuum_choice(std::int32_t level, std::int64_t
   numerator /= common, denominator /= common;
   const double wanted = static_cast<double>(numerator) / static_cast<double>(denominator);
   // t/(4/π) = (t/T)/n², the level's period being 4/(πn²).
-  const std::int64_t most = continuum_most_terms(intervals);
+  const std::int64_t near = continuum_near_terms(intervals);
   std::int64_t b = 0;
   Fraction found{};
   if (!__builtin_mul_overflow(denominator, n, &b) && !__builtin_mul_overflow(b, n, &b)) {
     const std::int64_t reduced = std::gcd(numerator, b);
-    found = b / reduced <= most ? Fraction{numerator / reduced, b / reduced} : nearest_exact(numerator, b, most);
+    found = b / reduced <= continuum_most_terms(intervals) ? Fraction{numerator / reduced, b / reduced}
+                                                          : nearest_exact(numerator, b, near);
   } else {
-    found = nearest_rounded(wanted / static_cast<double>(n) / static_cast<double>(n), most);
+    found = nearest_rounded(wanted / static_cast<double>(n) / static_cast<double>(n), near);
   }
   if (found.q <= 0) return std::nullopt;
   const double t_over_T = static_cast<double>(found.p) * static_cast<double>(n) * static_cast<double>(n) /

@@ -13,10 +13,14 @@
 namespace analysis {
 
 // The terms one what-if answer may spend on the continuum over its nodes
-// 0..N/2: as many as the programs' own 11 nodes at the longest series.
+// 0..N/2 at t itself: as many as the programs' own 11 nodes at the longest
+// series, so that their run ends sum as the file's document sums them.
 std::int64_t continuum_frame_terms();
-// The largest q a run of N intervals may sum within them.
+// The largest q a run of N intervals may sum at t itself within them.
 std::int64_t continuum_most_terms(int intervals);
+// At a time near t, the nearest with a q up to this: a quarter of those
+// terms, as every frame of the time control but a few takes that road.
+std::int64_t continuum_near_terms(int intervals);
 
 // How far, in t/T, the continuum may be taken from t.
 inline constexpr double CONTINUUM_NEAR = 1e-3;
