@@ -17,3 +17,9 @@ add_test(NAME wasm.Module
 set_tests_properties(wasm.Kernels wasm.Module PROPERTIES TIMEOUT 300)
 set_tests_properties(wasm.Module PROPERTIES
   ENVIRONMENT "BOXWAVE_WASM_MODULE=${BOXWAVE_WASM_MODULE};BOXWAVE_REFERENCES_BINARY=$<TARGET_FILE:boxwave-references>;BOXWAVE_1D_BINARY=$<TARGET_FILE:boxwave_1d>;BOXWAVE_2D_BINARY=$<TARGET_FILE:boxwave_2d>;BOXWAVE_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/golden")
+
+# The what-if export of both modules against boxwave-references what-if.
+add_test(NAME wasm.WhatIf
+  COMMAND ${BOXWAVE_NODE} --test ${CMAKE_CURRENT_SOURCE_DIR}/wasm/what_if_test.mjs)
+set_tests_properties(wasm.WhatIf PROPERTIES TIMEOUT 300
+  ENVIRONMENT "BOXWAVE_WASM_MODULE=${BOXWAVE_WASM_MODULE};BOXWAVE_WASM_PLAIN_MODULE=${BOXWAVE_WASM_PLAIN_MODULE};BOXWAVE_REFERENCES_BINARY=$<TARGET_FILE:boxwave-references>")
