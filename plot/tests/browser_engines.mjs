@@ -8,6 +8,8 @@
 //   await browser.open(url);
 //   await browser.run("return document.title;");     // a script's body
 //   await browser.choose("#files", [path]);
+//   await browser.press("input[type=range]", ["Home", "ArrowRight"]);   // keys to the focused element
+//   await browser.tap("button.play");   // a finger's tap on the element's middle
 //   await browser.consoleErrors();   // the page's errors and warnings since the
 //                                    // last call (WebKit: of the last address
 //                                    // opened, opened afresh)
@@ -80,6 +82,16 @@ async function launchPuppeteer(engine, dark = false) {
     open: (url) => page.goto(url),
     run: (body, ...args) => page.evaluate(asCall(body, args)),
     choose: async (selector, paths) => (await page.$(selector)).uploadFile(...paths),
+    press: async (selector, keys) => {
+      await page.focus(selector);
+      for (const key of keys) await page.keyboard.press(key);
+    },
+    tap: async (selector) => {
+      const found = await page.$(selector);
+      await found.scrollIntoView();
+      const box = await found.boundingBox();
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    },
     consoleErrors: async () => errors.splice(0),
     // The window's width and colour scheme; a script run at the page's top
     // level (as a library is, outside the page's policy).
@@ -143,6 +155,24 @@ async function launchWebKit() {
       const found = await call("POST", `${session}/element`, {using: "css selector", value: selector});
       await call("POST", `${session}/element/${found[ELEMENT]}/value`, {text: paths.join("\n")});
     },
+    press: async (selector, keys) => {
+      await call("POST", `${session}/execute/sync`, {script: "document.querySelector(arguments[0]).focus();",
+                                                     args: [selector]});
+      const actions = keys.flatMap((key) => [{type: "keyDown", value: WEBDRIVER_KEYS[key] ?? key},
+                                             {type: "keyUp", value: WEBDRIVER_KEYS[key] ?? key}]);
+      await call("POST", `${session}/actions`, {actions: [{type: "key", id: "keys", actions}]});
+      await call("DELETE", `${session}/actions`);
+    },
+    tap: async (selector) => {
+      const found = await call("POST", `${session}/element`, {using: "css selector", value: selector});
+      await call("POST", `${session}/execute/sync`, {script: "arguments[0].scrollIntoView({block: 'center'});",
+                                                     args: [found]});
+      await call("POST", `${session}/actions`, {actions: [{type: "pointer", id: "finger",
+        parameters: {pointerType: "touch"}, actions: [
+          {type: "pointerMove", origin: found, x: 0, y: 0}, {type: "pointerDown", button: 0},
+          {type: "pointerUp", button: 0}]}]});
+      await call("DELETE", `${session}/actions`);
+    },
     consoleErrors: () => (opened ? webKitConsoleErrors(opened) : []),
     // The picture of the elements that match selector, as the screen shows
     // them: PNG bytes each.
@@ -164,6 +194,10 @@ async function launchWebKit() {
     },
   };
 }
+
+// The keys of WebDriver's actions by their names in puppeteer.
+const WEBDRIVER_KEYS = {Home: "\uE011", End: "\uE010", ArrowLeft: "\uE012", ArrowUp: "\uE013", ArrowRight: "\uE014",
+                        ArrowDown: "\uE015", Enter: "\uE007", Space: " "};
 
 // WebDriver gives no console of WebKit, and MiniBrowser writes it only for
 // the pages it opens itself: the address last opened is opened once more,

@@ -189,6 +189,35 @@ test("a shown explanation's charts are drawn on the screen", async () => {
   pictures.forEach((png, k) => assert.ok(pixelColours(png) > 50, `${ENGINE}: chart ${k + 1} of the explanation is blank`));
 });
 
+// The time control and a knob of "Why these numbers" by keys and by touch:
+// each moves the explanation through the engine's what-if documents.
+test("the time control and a knob answer keys and touch", async () => {
+  await browser.open("about:blank");
+  await browser.open(`${PAGE}#boxwave_1d=1`);
+  await panelsDone(1);
+  const said = (pattern, what) => waitFor(`
+    const said = document.querySelector(arguments[1])?.textContent ?? "";
+    return new RegExp(arguments[0]).test(said) && said;`, `${ENGINE}: ${what}`, pattern, what);
+  const control = ".why .time-control";
+  await said("^m = 90,000 of 90,000 steps, t = 1.05 T$", `${control} .time-said`);
+  await browser.press(`${control} input[type=range]`, ["Home"]);
+  await said("^m = 0 of 90,000 steps, t = 0 T$", `${control} .time-said`);
+  await browser.tap(`${control} button.time-forward`);
+  await said("^m = 450 of 90,000 steps, t = 0.00525 T$", `${control} .time-said`);
+  await browser.press(`${control} input[type=range]`, ["End", "ArrowLeft"]);
+  await said("^m = 89,550 of 90,000 steps", `${control} .time-said`);
+  // The step count by its keys, the scheme by a finger.
+  await browser.press(".why .what-if input[name=steps]", ["End"]);
+  await said("with M = 9,000,000 steps of forward Euler on N = 20 intervals, the scheme in exact arithmetic gives 3.4",
+             ".why p.why-split");
+  await said("^Not the programs' setting", ".why .what-if-note");
+  await browser.tap(".why .what-if-schemes label:nth-of-type(2)");
+  await said("steps of Crank–Nicolson on N = 20 intervals", ".why p.why-split");
+  // The address names the setting (a moment later, once the knobs rest).
+  await waitFor(`return location.hash === "#boxwave_1d=1&steps=9000000&scheme=crank-nicolson";`, "the setting's address");
+  assert.deepEqual(await browser.consoleErrors(), []);
+});
+
 // axe-core, as npm ci put it beside puppeteer-core, with the rules of WCAG 2.x
 // A and AA and its best practice, over the page's states in one session: no
 // violation in either scheme, at a laptop's width and a phone's.
@@ -249,6 +278,21 @@ async function pageStates(check) {
                  why.open = true;
                  return true;`, "the explanation");
   await check("a computed level, its explanation open");
+  // The knobs away from the programs' setting (the note says so) and the
+  // time control inside the run, its step said.
+  await browser.run(`
+    const why = document.querySelector("#results .result:last-child details.why");
+    const steps = why.querySelector(".what-if input[name=steps]");
+    steps.value = "0";
+    steps.dispatchEvent(new Event("change"));
+    const scrub = why.querySelector(".time-control input[type=range]");
+    scrub.value = "100";
+    scrub.dispatchEvent(new Event("input"));`);
+  await waitFor(`const why = document.querySelector("#results .result:last-child details.why");
+                 return !why.querySelector(".what-if-note").hidden &&
+                        why.querySelector(".time-said").textContent.startsWith("m = 4,500 of 9,000");`,
+                "the knobs moved and the time control inside the run");
+  await check("the knobs moved and the time control inside the run");
   await browser.run(`
     const form = document.getElementById("compute");
     form.elements.reply.value = "0";

@@ -143,7 +143,7 @@ const WHAT_IF = [
   "program=1&level=1&steps=900000", "program=1&level=1&steps=9000", "program=1&level=1&intervals=40",
   "program=1&level=1&scheme=crank-nicolson", "program=1&level=1&scheme=exact&run=0.55",
   "program=1&level=-7&run=0.35&steps=12345&intervals=64&step=1", "program=1&level=1&step=0",
-  "program=2&level=1", "program=2&level=3&intervals=37&scheme=crank-nicolson&step=4000",
+  "program=2&level=1", "program=2&level=3&intervals=37&scheme=crank-nicolson&step=4000", "program=2&level=1&intervals=50",
   "program=1&level=1&steps=0", "program=1&level=0", "program=3&level=1", "program=1&level=1&colour=red",
   "program=1&level=1&intervals=21",
 ];
