@@ -14,6 +14,7 @@ BOXWAVE_VIEW_ARTIFACTS for a person to look at."""
 
 import base64
 import hashlib
+import html
 import json
 import os
 import re
@@ -1052,16 +1053,74 @@ class ViewTests(unittest.TestCase):
                 self.assertEqual(panel.find_elements(By.CSS_SELECTOR, ".reference-chart"), [])
                 self.assertEqual(self.driver.execute_script("return location.hash;"), "")
 
+    # The texts that lead to a chart or a table: each panel's heading, and
+    # for each chart and table the text nearest before it (not a control,
+    # nor a readout).
+    LEAD_INS = """
+        const quiet = (e) => e.matches("button, select, input, label, form, progress, .readout, .print-picture, " +
+                                       ".what-if, .time-control") || !e.textContent.trim();
+        const before = (e) => {
+          for (let at = e; at && !at.matches("#results"); at = at.parentElement) {
+            for (let sibling = at.previousElementSibling; sibling; sibling = sibling.previousElementSibling) {
+              if (!quiet(sibling)) return sibling;
+            }
+          }
+          return null;
+        };
+        const texts = [...document.querySelectorAll("#results .result h2")].map((h) => h.textContent);
+        for (const figure of document.querySelectorAll("#results .chart, #results .reference-chart, #results table")) {
+          const lead = before(figure);
+          if (lead && !lead.matches(".chart, .reference-chart, table") && !lead.querySelector(".chart, .reference-chart, table")) {
+            texts.push(lead.textContent);
+          }
+        }
+        return texts.map((t) => t.replace(/\\s+/g, " ").trim());"""
+
+    def last_line(self, pdf, page):
+        """The last line of text on a page of the PDF, and whether anything
+        (a chart's picture, a table's rule) is drawn below it."""
+        boxes = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), "-bbox", str(pdf), "-"],
+                               capture_output=True, text=True, check=True).stdout
+        height = float(re.search(r'<page width="[\d.]+" height="([\d.]+)"', boxes).group(1))
+        words = [(float(top), float(bottom), html.unescape(word)) for top, bottom, word in
+                 re.findall(r'<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>', boxes)]
+        if not words:
+            return "", True
+        lowest = max(top for top, _, _ in words)
+        line = [w for w in words if abs(w[0] - lowest) < 2]
+        bottom = max(b for _, b, _ in line)
+        picture = self.dir / f"page-{page}"
+        subprocess.run(["pdftoppm", "-r", "20", "-gray", "-f", str(page), "-l", str(page), "-singlefile", str(pdf),
+                        str(picture)], check=True)
+        _, size, _, pixels = picture.with_suffix(".pgm").read_bytes().split(b"\n", 3)
+        columns, rows = map(int, size.split())
+        below = pixels[(int(bottom / height * rows) + 2) * columns:]
+        return " ".join(word for _, _, word in line), any(p < 160 for p in below)
+
     def test_printed_handout(self):
-        """Printing panels and a study to PDF, A4 and Letter, in the dark
-        scheme: headings, findings, references and charts on light paper,
-        and none of the page's controls."""
+        """Printing computed panels, a chosen file and two studies to PDF, A4
+        and Letter, from a 1920 px window in the dark scheme: headings,
+        findings, references and charts on light paper; no page ends with a
+        heading or a caption whose chart or table starts the next; an
+        explanation closed on the screen prints open, and is closed again
+        after; each panel says where it leads back to (its address, or the
+        file it came from); none of the page's controls."""
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
             "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
         self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
-        self.driver.get(PAGE.as_uri() + "#boxwave_1d=1&boxwave_2d=1&study_boxwave_2d=1..40")
-        for panel in self.wait_for_panels(3)[:2]:
+        self.driver.set_window_size(1920, 1300)
+        self.addCleanup(self.driver.set_window_size, 1800, 1300)
+        addresses = ["boxwave_1d=1", "boxwave_2d=1", "study_boxwave_2d=1..40", "study_boxwave_1d=1..30"]
+        self.driver.get(PAGE.as_uri() + "#" + "&".join(addresses))
+        panels = self.wait_for_panels(4)
+        [chosen] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])
+        for panel in panels[:2] + [chosen]:
             self.explained(panel)
+        # The 2D panel's explanation closed on the screen.
+        closed = panels[1].find_element(By.CSS_SELECTOR, "details.why")
+        closed.find_element(By.TAG_NAME, "summary").click()
+        self.assertIsNone(closed.get_attribute("open"))
+        lead_ins = self.driver.execute_script(self.LEAD_INS)
         for paper, (width, height) in (("A4", (21.0, 29.7)), ("Letter", (21.59, 27.94))):
             with self.subTest(paper=paper):
                 options = PrintOptions()
@@ -1072,23 +1131,46 @@ class ViewTests(unittest.TestCase):
                 text = subprocess.run(["pdftotext", "-layout", str(pdf), "-"], capture_output=True, text=True,
                                       check=True).stdout
                 for said in ("boxwave_1d level 1", "boxwave_2d level 1", "boxwave_2d levels 1 to 40",
-                             "Why these numbers", "At x = 0.5, t = 1.05 T: the file holds |ψ|² = 231.905",
+                             "boxwave_1d levels 1 to 30", "Why these numbers",
+                             "At x = 0.5, t = 1.05 T: the file holds |ψ|² = 231.905",
                              "the grid exact in time 3.42492, the particle in the box 3.09443",
                              "0.991802 of a turn", "all 40 levels computed"):
                     self.assertIn(said, text)
-                for control in ("Choose files", "Energy level ?", "Save as PNG", "Save numbers as CSV",
-                                "Remove all", "Compute"):
-                    self.assertNotIn(control, text)
+                # The closed explanation printed open: both computed levels'.
+                with self.subTest(check="explanation open"):
+                    self.assertEqual(text.count("Level 1 (computed here)."), 2)
+                # Each panel's way back to the page: its address, or its file.
+                with self.subTest(check="addresses"):
+                    joined = text.replace("\n", "")
+                    for address in addresses:
+                        self.assertIn(f"{PAGE.as_uri()}#{address}", joined)
+                    self.assertIn(f"From the file “{cases.GOLDEN_FILES['2d']}”, chosen on this page", text)
+                with self.subTest(check="controls"):
+                    for control in ("Choose files", "Energy level ?", "Save as PNG", "Save numbers as CSV",
+                                    "Remove all", "Compute", "Table of the levels", "Stop", "Run:",
+                                    "What if: the scheme's own knobs", "Step back", "Step forward"):
+                        self.assertNotIn(control, text)
+                # No page ends with a heading or a caption with nothing drawn
+                # below it: what it leads to would start the next page.
+                count = int(re.search(r"^Pages:\s+(\d+)", subprocess.run(
+                    ["pdfinfo", str(pdf)], capture_output=True, text=True, check=True).stdout, re.M).group(1))
+                for page in range(1, count):
+                    last, drawn_below = self.last_line(pdf, page)
+                    with self.subTest(check="parted", page=page):
+                        parted = [lead for lead in lead_ins if len(last) >= 4 and last in lead]
+                        self.assertFalse(parted and not drawn_below, f"page {page} of {count} ends with “{last}”")
                 # Every page light: few dark pixels, where a dark page has nearly all.
                 pages = self.dir / f"handout-{paper}"
                 subprocess.run(["pdftoppm", "-r", "20", "-gray", str(pdf), str(pages)], check=True)
                 for page in sorted(self.dir.glob(f"handout-{paper}-*.pgm")):
                     pixels = page.read_bytes().split(b"\n", 3)[3]
                     self.assertLess(sum(1 for p in pixels if p < 96) / len(pixels), 0.1, page.name)
-                # Pictures of the charts: the panels' charts and the study's.
-                self.assertGreaterEqual(len(re.findall(rb"/Subtype\s*/Image", pdf.read_bytes())), 6)
-        # After printing, the screen is as it was.
-        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, ".print-picture"), [])
+                # Pictures of the charts: the panels' charts and the studies'.
+                self.assertGreaterEqual(len(re.findall(rb"/Subtype\s*/Image", pdf.read_bytes())), 9)
+        # After printing, the screen is as it was: no pictures, no addresses,
+        # and the explanation closed again.
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, ".print-picture, .print-address"), [])
+        self.assertIsNone(closed.get_attribute("open"))
 
     def test_computed_beside_a_chosen_file(self):
         [chosen] = self.choose(cases.GOLDEN / cases.GOLDEN_FILES["2d"])

@@ -28,17 +28,51 @@ function redrawCharts() {
       const picture = element("img", "print-picture");
       picture.alt = chart.getAttribute("aria-label") || "";
       picture.src = drawn.getDataURL({type: "png", pixelRatio: 2, backgroundColor: "#fff"});
+      // Its shape known before the picture is decoded, so that the print's
+      // pages are laid out with it.
+      [picture.width, picture.height] = [drawn.getWidth(), drawn.getHeight()];
       chart.after(picture);
     }
   });
 }
 
-for (const [event, now] of [["beforeprint", true], ["afterprint", false]]) {
-  window.addEventListener(event, () => {
-    printing = now;
-    redrawCharts();
-  });
+// On paper each panel says where it leads back to: the page's own address
+// naming that panel (a level computed, a study), or, for a file chosen here,
+// which has none, the file's name.
+function addressOnPaper(panel) {
+  const said = element("p", "print-address");
+  if (panel.dataset.address) {
+    const address = `${location.href.split("#")[0]}#${panel.dataset.address}`;
+    const link = element("a", "", address);
+    link.href = address;
+    said.append("On the screen: ", link);
+  } else if (panel.dataset.source === "file") {
+    said.textContent = `From the file “${panel.dataset.name}”, chosen on this page: no address leads back to it; ` +
+      "open the page and choose the file again.";
+  } else {
+    return;
+  }
+  panel.querySelector(":scope > .heading").after(said);
 }
+
+// Every explanation prints open, wherever its panel is printed: those closed
+// on the screen are opened for the print (before their charts are drawn for
+// paper) and closed again after it.
+let openedForPrint = [];
+window.addEventListener("beforeprint", () => {
+  printing = true;
+  openedForPrint = [...document.querySelectorAll("#results details.why:not([open])")];
+  openedForPrint.forEach((details) => { details.open = true; });
+  document.querySelectorAll("#results .result").forEach(addressOnPaper);
+  redrawCharts();
+});
+window.addEventListener("afterprint", () => {
+  printing = false;
+  document.querySelectorAll("#results .print-address").forEach((said) => said.remove());
+  redrawCharts();
+  openedForPrint.forEach((details) => { details.open = false; });
+  openedForPrint = [];
+});
 const SAVED_PIXEL_RATIO = 2;
 const CAPTION = {font: "13px system-ui, sans-serif", heading: "600 15px system-ui, sans-serif",
                  lineHeight: 19, margin: 12};
@@ -639,8 +673,11 @@ function showFiles(chosen) {
   }
   // Only so much of a file as the engine reads: it says a larger one is far
   // too large.
-  const panels = files.slice(0, MOST_CHOSEN).map((file) =>
-    showResult(file.name, file.slice(0, READ_LIMIT + 1).arrayBuffer().then((buffer) => new Uint8Array(buffer))));
+  const panels = files.slice(0, MOST_CHOSEN).map((file) => {
+    const panel = showResult(file.name, file.slice(0, READ_LIMIT + 1).arrayBuffer().then((buffer) => new Uint8Array(buffer)));
+    panel.dataset.source = "file";
+    return panel;
+  });
   if (panels.length) sayFiles(panels);
 }
 
