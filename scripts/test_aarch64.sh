@@ -18,9 +18,11 @@ cross_build "$aarch64_build" aarch64-linux-gnu
 # programs that it starts in turn, so these run from the Linux build below.
 # The plot command is Python and has nothing of the ARM build in it.  The
 # analysis engine's table of cases computes whole levels by the hundred, for
-# minutes under emulation; its arithmetic is that of the kernels and
-# references tested here, and its table is held natively and in the page.
-ctest --test-dir "$aarch64_build" --output-on-failure -j2 -LE end_to_end -E '^(plot\.|AnalysisCases\.)'
+# minutes under emulation, and the level study's rows a few whole levels, for
+# a quarter of a minute; their arithmetic is that of the kernels and
+# references tested here, and both are held natively (the table in the page
+# too).
+ctest --test-dir "$aarch64_build" --output-on-failure -j2 -LE end_to_end -E '^(plot\.|AnalysisCases\.|StudyRows\.)'
 
 end_to_end_tests=(program_e2e_test console_e2e_test result_file_e2e_test fault_e2e_test console_event_e2e_test)
 linux_tests "${end_to_end_tests[@]}"

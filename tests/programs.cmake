@@ -28,9 +28,9 @@ boxwave_test(references_test references_test.cpp
 boxwave_test(analysis_test analysis_test.cpp LIBS boxwave_analysis boxwave_reference_tables boxwave_test_support)
 target_compile_definitions(analysis_test PRIVATE BOXWAVE_ANALYSIS_CASES="${PROJECT_SOURCE_DIR}/plot/analysis/cases.json")
 
-# The what-if engine: its document, and each knob's closed form against the
-# scheme stepped by other means.
-boxwave_test(what_if_test what_if_test.cpp what_if_stepping_test.cpp LIBS boxwave_analysis boxwave_test_support)
+# The what-if engine: its document, each knob's closed form against the
+# scheme stepped by other means, and the rows a level study draws.
+boxwave_test(what_if_test what_if_test.cpp what_if_stepping_test.cpp study_rows_test.cpp LIBS boxwave_analysis boxwave_test_support)
 # boxwave-references what-if, run as a user runs it (by this build's own
 # binary: a cross build's test skips it, as its emulator starts no program).
 boxwave_test(what_if_command_test what_if_command_test.cpp LIBS boxwave_analysis boxwave_test_support)
