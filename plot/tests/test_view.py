@@ -990,9 +990,9 @@ class ViewTests(unittest.TestCase):
         turns = dict(map(tuple, self.study_points(grid, 1)["turn of the grid's mode in one period, ω·T/2π"]))
         self.assertAlmostEqual(turns[9], 0.488107, places=6)
         self.assertAlmostEqual(turns[1], 0.991802, places=6)
-        for words in ("It is lowest at level 9: there the grid's mode makes 0.488107 of a turn where the particle "
-                      "makes a whole one, about half a turn short, so Re ψ/ψ₀ is cos(ω·T) = −0.997209 for the grid "
-                      "and −0.997261 for the explicit steps.",
+        for words in ("Re ψ/ψ₀ is lowest at level 9: there the grid's mode makes 0.488107 of a turn where the "
+                      "particle makes a whole one, about half a turn short, so Re ψ/ψ₀ is cos(ω·T) = −0.997209 for "
+                      "the grid and −0.997261 for the explicit steps.",
                       "From level 10 the pattern repeats", "m ≡ ±n (mod 20)",
                       "Levels 10, 20, 30, … are 0 at every node"):
             self.assertIn(words, said[grid])
@@ -1070,7 +1070,8 @@ class ViewTests(unittest.TestCase):
         const texts = [...document.querySelectorAll("#results .result h2")].map((h) => h.textContent);
         for (const figure of document.querySelectorAll("#results .chart, #results .reference-chart, #results table")) {
           const lead = before(figure);
-          if (lead && !lead.matches(".chart, .reference-chart, table") && !lead.querySelector(".chart, .reference-chart, table")) {
+          const figures = ".chart, .reference-chart, table";
+          if (lead && !lead.matches(figures) && !lead.querySelector(figures)) {
             texts.push(lead.textContent);
           }
         }

@@ -76,7 +76,7 @@ export function showStudy(program, firstText, lastText) {
     const frozen = rows.filter((r) => r.frozen).map((r) => r.level);
     notes.textContent = [
       zero.length ? `ψ₀ is 0 at every node of levels ${zero.join(", ")} (multiples of 10): nothing to measure` : "",
-      frozen.length ? `single precision froze the values at levels ${frozen.join(", ")}` : "",
+      frozen.length ? `single precision froze the values at level${frozen.length > 1 ? "s" : ""} ${frozen.join(", ")}` : "",
     ].filter(Boolean).join("; ");
   };
   const {done, stop: stopStudy} = computeLevel.study(program, range.first, range.last, (row) => {
@@ -103,7 +103,7 @@ export function showStudy(program, firstText, lastText) {
   panel.stopStudy = stopStudy;
   done.then(({stopped}) => {
     progress.textContent = stopped ? `stopped: ${rows.length} of ${total} levels computed`
-                                   : `all ${total} levels computed`;
+                                   : total === 1 ? "its level computed" : `all ${total} levels computed`;
   }).catch((error) => panel.append(element("p", "error", `cannot study here: ${error.message}`)))
     .finally(() => {
       stop.remove();

@@ -19,8 +19,10 @@ const positive = (value) => (number(value) !== null && value > 0 && Number.isFin
 // Two significant digits, as a sentence quotes a number: 5.7×10⁻³.
 const roughly = (value) => (value === null ? "—" : value !== 0 && Math.abs(value) < 1e-2
   ? printed(value.toExponential(1)) : shown(Number(value.toPrecision(2))));
+const levelText = (level) => printed(String(level));
 const levelsText = (levels) => (levels.length > 12
-  ? `${levels.slice(0, 12).join(", ")} and ${levels.length - 12} more` : levels.join(", "));
+  ? `${levels.slice(0, 12).map(levelText).join(", ")} and ${levels.length - 12} more`
+  : levels.map(levelText).join(", "));
 
 export const SERIES_NAMES = {
   predictedExcess: "explicit steps, exact: the excess",
@@ -69,11 +71,12 @@ export function sweepStudySentences(rows) {
   const steps = doublings(rows);
   let fall = "The line is the explicit steps in exact arithmetic, each mode grown by |G_k|^(2(M−1)) with " +
     "|G_k|² = 1 + (Δt·ω_k)²";
-  if (first) fall += `: at level 1 the steps add ${roughly(first.excess_predicted)}`;
+  if (first) fall += `: at level ${levelText(first.level)} the steps add ${roughly(first.excess_predicted)}`;
   fall += "; a higher level has a shorter period, so a shorter run and a shorter step, and the excess falls " +
     "as 1/n⁴ (twice the level, a sixteenth of the excess)";
   if (steps.length >= 2) {
-    fall += `: ${steps.map((r, k) => `${roughly(r.excess_predicted)} at ${k ? "" : "level "}${r.level}`).join(", ")}`;
+    fall += `: ${steps.map((r, k) => `${roughly(r.excess_predicted)} at ${k ? "" : "level "}${levelText(r.level)}`)
+      .join(", ")}`;
   }
   sentences.push(`${fall}.`);
   sentences.push("The points are the file's norm less the grid's: they follow the line while each step " +
@@ -106,12 +109,16 @@ export function gridStudySentences(rows) {
     "the grid, which the explicit steps multiply by G^M (the line), the grid exact in time turns by cos(ω·T) " +
     "and the particle in the box by cos(E·T) = 1, a whole turn; the points are the file's mean over the " +
     "nodes where ψ₀ is not 0."];
-  const turning = rows.filter((r) => number(r.turn_fraction) !== null && number(r.grid) !== null);
+  // The levels whose start is 0 at every node have nothing to show.
+  const turning = rows.filter((r) => !r.zero && number(r.turn_fraction) !== null && number(r.grid) !== null);
   if (!turning.length) return sentences;
   const lowest = turning.reduce((low, r) => (r.grid < low.grid ? r : low));
   sentences.push("Below it, the fraction of a turn the grid's mode makes in the level's period, ω·T/2π: the " +
     "grid's ω = (4/Δx²)·sin²(nπ/2N) grows more slowly with the level than the particle's E = (nπ)², so the " +
-    `mode falls behind the particle. It is lowest at level ${lowest.level}: there the grid's mode makes ` +
+    "mode falls behind the particle. " +
+    (turning.length > 1 ? `Re ψ/ψ₀ is lowest at level ${levelText(lowest.level)}: there`
+                        : `At level ${levelText(lowest.level)}`) +
+    " the grid's mode makes " +
     `${shown(lowest.turn_fraction)} of a turn where the particle makes a whole one, ` +
     (Math.abs(lowest.turn_fraction - 0.5) < 0.1 ? "about half a turn short, " : "") +
     `so Re ψ/ψ₀ is cos(ω·T) = ${shown(lowest.grid)} for the grid and ${shown(lowest.predicted)} for the ` +
