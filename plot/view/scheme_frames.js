@@ -16,7 +16,8 @@ export const stepTitle = (doc) => `m = ${stepsText(doc.setting.step)} of ${steps
 function names(doc, continuumAt) {
   const at = continuumAt !== null && continuumAt !== undefined && shown(continuumAt) !== shown(doc.t_over_T)
     ? ` (at t = ${shown(continuumAt)} T)` : "";
-  return {scheme: `${SCHEMES[doc.setting.scheme]}, exact`, grid: "grid, exact in time",
+  return {scheme: doc.setting.scheme === "exact" ? "steps exact in time" : `${SCHEMES[doc.setting.scheme]}, exact`,
+          grid: "grid, exact in time",
           continuum: `particle in the box${at}`, file: "the file"};
 }
 

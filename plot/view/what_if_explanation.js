@@ -18,7 +18,8 @@ import {PROGRAMS_SETTING, SCHEMES, isProgramsSetting, settingAddress, settingFro
 
 // A setting in words: "M = 900,000 steps of forward Euler on N = 20 intervals".
 export const settingWords = (setting) =>
-  `M = ${stepsText(setting.steps)} steps of ${SCHEMES[setting.scheme]} on N = ${setting.intervals} intervals`;
+  `M = ${stepsText(setting.steps)} steps ${setting.scheme === "exact" ? "exact in time" : `of ${SCHEMES[setting.scheme]}`} ` +
+  `on N = ${setting.intervals} intervals`;
 
 const sameSetting = (one, other) => ["run", "steps", "intervals", "scheme"].every((key) =>
   key === "run" ? Number(one.run) === Number(other.run) : one[key] === other[key]);
