@@ -73,15 +73,20 @@ def start_browser(profile, downloads):
     return driver
 
 
+def open_browser(cls, prefix):
+    """A test class's browser, with a temporary folder of its own."""
+    if not PAGE.is_file():
+        raise unittest.SkipTest(f"no page {PAGE}: build with -DBOXWAVE_VIEWER=ON")
+    cls.dir = Path(tempfile.mkdtemp(prefix=prefix))
+    cls.downloads = cls.dir / "downloads"
+    cls.downloads.mkdir()
+    cls.driver = start_browser(cls.dir / "profile", cls.downloads)
+
+
 class ViewTests(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not PAGE.is_file():
-            raise unittest.SkipTest(f"no page {PAGE}: build with -DBOXWAVE_VIEWER=ON")
-        cls.dir = Path(tempfile.mkdtemp(prefix="boxwave-view-"))
-        cls.downloads = cls.dir / "downloads"
-        cls.downloads.mkdir()
-        cls.driver = start_browser(cls.dir / "profile", cls.downloads)
+        open_browser(cls, "boxwave-view-")
         shutil.rmtree(ARTIFACTS, ignore_errors=True)
         ARTIFACTS.mkdir(parents=True)
 
@@ -1196,13 +1201,7 @@ class StudentPathTests(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not PAGE.is_file():
-            raise unittest.SkipTest(f"no page {PAGE}: build with -DBOXWAVE_VIEWER=ON")
-        cls.dir = Path(tempfile.mkdtemp(prefix="boxwave-student-"))
-        cls.downloads = cls.dir / "downloads"
-        cls.downloads.mkdir()
-        cls.driver = start_browser(cls.dir / "profile", cls.downloads)
-        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        open_browser(cls, "boxwave-student-")
 
     tearDownClass = ViewTests.__dict__["tearDownClass"]
     setUp = ViewTests.setUp
