@@ -1365,6 +1365,33 @@ class StudentPathTests(unittest.TestCase):
         self.assertEqual(self.driver.execute_script("return location.hash;"), "#boxwave_1d=1&run=0.55&steps=900000")
 
 
+    def test_a_grid_what_if_and_its_time_control(self):
+        """2D: the link's setting gives the engine's Re ψ/ψ₀; the time control
+        draws Re ψ along the middle row, the file's record at m = M."""
+        query = "program=2&level=1&steps=9000&intervals=16&scheme=crank-nicolson"
+        native = json.loads(subprocess.run([REFERENCES, "what-if", query], capture_output=True, text=True,
+                                           check=True).stdout)
+        self.driver.get(PAGE.as_uri() + "#boxwave_2d=1&steps=9000&intervals=16&scheme=crank-nicolson")
+        [panel] = self.wait_for_panels(1)
+        section = self.explained(panel)
+        self.assertIn("n the level", section.find_element(By.CSS_SELECTOR, "p.why-mechanism:nth-of-type(2)").text)
+        ratio = native["ratio"]["scheme"]
+        said = self.said_at_the_middle(section, r"^Re ψ/ψ₀ with M = 9,000 steps of Crank–Nicolson on N = 16 intervals")
+        self.assertAlmostEqual(printed_number(re.search(r"the scheme in exact arithmetic ([^,]+),", said).group(1)),
+                               ratio, delta=1e-5 * abs(ratio))
+        scrub = section.find_element(By.CSS_SELECTOR, ".time-control input[type=range]")
+        mode = section.find_element(By.CSS_SELECTOR, "p.why-mode")
+        scrub.send_keys(Keys.HOME)
+        WebDriverWait(self.driver, 10).until(lambda driver: mode.text.startswith("After m = 0 of 9,000 steps"))
+        self.assertIn("grown |G|^m = 1 times and made 0 of a turn", mode.text)
+        frame = self.frame(section)
+        self.assertEqual(len(frame["Crank–Nicolson, exact"]), 17)
+        knobs = section.find_element(By.CSS_SELECTOR, "fieldset.what-if")
+        knobs.find_element(By.CSS_SELECTOR, "button.what-if-reset").click()
+        WebDriverWait(self.driver, 10).until(lambda driver: "the file" in self.frame(section))
+        self.assertEqual(len(self.frame(section)["the file"]), 11)
+
+
 def same_table(test, page_csv, native_csv):
     """Two CSV texts of the references: the same header and rows, each value
     to within a few ulps (the browser's and the system's sin, cos and exp

@@ -30,7 +30,8 @@ export function gridMechanism() {
   return [
     `boxwave_2d steps ψ with the explicit (forward Euler) step: one period T in M steps ` +
     `(M = ${stepsText(PROGRAMS_STEPS)}) of the time step Δt = T/M.`,
-    "Its start sin(nπx)·sin(nπy) is a single mode of the grid of N intervals a side (Δx = 1/N), which turns at " +
+    "Its start sin(nπx)·sin(nπy), n the level, is a single mode of the grid of N intervals a side (Δx = 1/N), " +
+    "which turns at " +
     "the grid's frequency ω = (4/Δx²)·sin²(nπ/2N); one step multiplies it by G = 1 − i·Δt·ω, whose size " +
     "|G| = √(1 + (Δt·ω)²) is above 1: forward Euler is unstable for any step, however small.",
     "Over the M steps the mode grows by |G|^M = (1 + (Δt·ω)²)^(M/2) ≈ exp(T·ω²·Δt/2) and turns by the angle " +
