@@ -2,7 +2,7 @@
 // a logarithmic axis, beside its share of ψ (its amplitude c_k × growth),
 // the mode of the largest share and the mode of the largest growth marked
 // apart.  Rows {k, coefficient, growth, product} from the engine's document.
-import {chartFrame} from "./chart_base.js";
+import {baseOption} from "./reference_figures.js";
 import {shown} from "./figures.js";
 import {SERIES} from "./palette.js";
 
@@ -10,7 +10,7 @@ import {SERIES} from "./palette.js";
 // largest: {share, growth} the modes k of the largest of each (growth null
 // where none grows more than another).
 export function growthOption(modes, title, largest, ink) {
-  const option = chartFrame(ink, `each mode's growth over ${title}`);
+  const option = baseOption(ink, `each mode's growth over ${title}`);
   const share = modes.findIndex((m) => m.k === largest.share);
   const growth = modes.findIndex((m) => m.k === largest.growth);
   const positive = (v) => (Number.isFinite(v) && v > 0 ? v : null);

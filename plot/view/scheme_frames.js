@@ -2,7 +2,7 @@
 // exact in time and the particle in the box at t = m·Δt, from the engine's
 // what-if document, with the file's record where m = M in the programs'
 // setting; 1D |ψ|² at the nodes, 2D Re ψ along the middle row of the grid.
-import {chartFrame} from "./chart_base.js";
+import {baseOption} from "./reference_figures.js";
 import {LOG_AXIS_SPAN, heldText, shown} from "./figures.js";
 import {SERIES} from "./palette.js";
 import {SCHEMES} from "./what_if_setting.js";
@@ -28,7 +28,7 @@ function frameOption(rows, title, yName, named, ink) {
   const sorted = [...values].sort((a, b) => a - b);
   const logarithmic = yName === "|ψ|²" && sorted.length && sorted.at(-1) > LOG_AXIS_SPAN * sorted[sorted.length >> 1];
   const colour = {scheme: SERIES.euler, grid: SERIES.grid, continuum: SERIES.continuum, file: SERIES.file};
-  const option = chartFrame(ink, title);
+  const option = baseOption(ink, title);
   return Object.assign(option, {
     xAxis: {type: "value", min: 0, max: 1, name: yName === "|ψ|²" ? "x" : "x (along the middle row)",
             nameLocation: "middle", nameGap: 24},
