@@ -42,6 +42,7 @@ TEST(StudyRows, TheNormsExcessOverTheGrids) {
     EXPECT_EQ(study["grid"].number, 0.95) << e.level;
     EXPECT_NEAR(study["excess_predicted"].number, e.predicted, e.within) << e.level;
     EXPECT_EQ(study["excess_measured"].number, study["measured"].number - 0.95) << e.level;
+    EXPECT_EQ(study["rounding"].number, study["measured"].number - study["predicted"].number) << e.level;
     // The predicted excess without the rounding of two sums near 0.95.
     EXPECT_NEAR(study["excess_predicted"].number, study["predicted"].number - 0.95,
                 1e-15 * std::max(1.0, study["predicted"].number))
@@ -68,6 +69,7 @@ TEST(StudyRows, TheGridsRatioAndItsTurn) {
   EXPECT_LT(nine["grid"].number, -0.99);
   // The explicit steps follow the grid there: Re ψ/ψ₀ near cos(ω·T).
   EXPECT_NEAR(nine["predicted"].number, nine["grid"].number, 1e-4);
+  EXPECT_EQ(nine["rounding"].number, nine["measured"].number - nine["predicted"].number);
   EXPECT_FALSE(one.has("excess_measured"));
   EXPECT_FALSE(study_of(analysis::Kind::sweep, 2).has("turn_fraction"));
 }

@@ -93,6 +93,9 @@ struct Study {
   // 1D: the grid's norm and the excesses over it; 2D: the grid's ratio and
   // the fraction of a turn its mode makes.
   std::optional<double> grid, excess_measured, excess_predicted, turn_fraction;
+  // measured − predicted: what single precision's rounding made of the
+  // run, the floor below which the file cannot follow the exact steps.
+  std::optional<double> rounding;
 };
 
 // The norm of the grid exact in time, ½·Σ c_k² = Δx·(N − 1): ψ = 1 at the
@@ -139,10 +142,12 @@ Study sweep_references(JsonText& json, const Reading& reading, std::int32_t leve
     study.predicted.reset();
     study.excess_measured = *study.measured - GRID_NORM;
     study.excess_predicted.reset();
+    study.rounding.reset();
     if (usable_fraction(fraction)) {
       const boxwave_1d::SweepReferences whole(level, fraction);
       study.predicted = whole.euler_norm();
       study.excess_predicted = whole.euler_excess();
+      study.rounding = *study.measured - *study.predicted;
       json.key("euler_norm").number(whole.euler_norm()).key("grid_norm").number(whole.grid_norm());
     } else {
       json.key("euler_norm").null().key("grid_norm").null();
@@ -233,6 +238,7 @@ Study grid_references(JsonText& json, const Reading& reading, std::int32_t level
   study.frozen = mean && std::abs(*low - 1) < FROZEN && std::abs(*high - 1) < FROZEN;
   study.grid = ratio.grid;
   study.turn_fraction = ratio.turn_fraction;
+  if (mean) study.rounding = *mean - ratio.euler;
   return study;
 }
 
@@ -314,7 +320,7 @@ std::string document_of(std::string_view file, std::optional<std::string_view> g
   json.end_object();
   json.key("study").begin_object().key("level").integer(*level).key("measured").maybe(study.measured)
       .key("predicted").maybe(study.predicted).key("frozen").boolean(study.frozen).key("zero").boolean(study.zero)
-      .key("grid").maybe(study.grid);
+      .key("grid").maybe(study.grid).key("rounding").maybe(study.rounding);
   if (reading.kind == Kind::sweep)
     json.key("excess_measured").maybe(study.excess_measured).key("excess_predicted").maybe(study.excess_predicted);
   else

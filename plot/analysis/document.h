@@ -17,13 +17,14 @@
 //               (euler), the grid exact in time (grid) and the particle in
 //               the box (continuum), with the error split into space,
 //               time_step and rounding; null where nothing is explained
-//   study       {level, measured, predicted, frozen, zero, grid, and 1D
+//   study       {level, measured, predicted, frozen, zero, grid, rounding, and 1D
 //               excess_measured, excess_predicted, 2D turn_fraction}: what
 //               a level study draws of the file: 1D the norm of the last
 //               whole run, of the file and of the explicit steps, with the
 //               grid's norm 0.95 and the excess of each over it; 2D the mean
 //               Re ψ/ψ₀ and the scheme's, with the grid's cos(ω·T) and the
-//               fraction of a turn ω·T/2π its mode makes
+//               fraction of a turn ω·T/2π its mode makes; rounding is
+//               measured − predicted, what single precision made of it
 //
 // Numbers that are not finite are the strings "NaN", "Infinity",
 // "-Infinity"; missing numbers are null.

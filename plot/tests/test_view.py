@@ -957,6 +957,14 @@ class ViewTests(unittest.TestCase):
         self.assertEqual(sorted([*above, *foot]), list(range(1, 31)))
         for level in range(1, 5):
             self.assertLessEqual(abs(above[level] - predicted[level]), 1e-4 * max(1, predicted[level]), level)
+        # The floor: once the steps' excess is far below the rounding, the
+        # file's excess is the rounding, above the grid's norm or below it.
+        floor = dict(map(tuple, series["rounding to single precision: |file − explicit steps|"]))
+        for level in range(20, 31):
+            excess = above.get(level)
+            if excess is not None:
+                self.assertLess(abs(excess - floor[level]) / floor[level], 0.02, level)
+            self.assertLess(predicted[level], floor[level] / 50, level)
         axis = self.driver.execute_script("""
             const option = echarts.getInstanceByDom(arguments[0]).getOption();
             return [option.xAxis[0].type, option.yAxis[0].type, option.yAxis[0].min];""",
@@ -967,7 +975,8 @@ class ViewTests(unittest.TestCase):
         # The table holds each level's excesses; those at or below 0 are the
         # levels at the foot, and the sentences name them.
         head, rows = tables[sweep]
-        self.assertEqual(head, ["level", "measured", "predicted", "grid", "excess measured", "excess predicted"])
+        self.assertEqual(head, ["level", "measured", "predicted", "grid", "excess measured", "excess predicted",
+                                "rounding"])
         self.assertEqual({row[3] for row in rows}, {"0.95"})
         self.assertEqual(rows[1][5], "0.00567875")
         at_foot = [int(row[0]) for row in rows if printed_number(row[4]) <= 0]
@@ -1003,10 +1012,10 @@ class ViewTests(unittest.TestCase):
             self.assertIn(words, said[grid])
         self.assertEqual(grid.find_element(By.CSS_SELECTOR, ".study-progress").text, "all 40 levels computed")
         head, rows = tables[grid]
-        self.assertEqual(head, ["level", "measured", "predicted", "grid: cos(ω·T)", "turn: ω·T/2π"])
+        self.assertEqual(head, ["level", "measured", "predicted", "grid: cos(ω·T)", "turn: ω·T/2π", "rounding"])
         self.assertEqual([row[0] for row in rows], [str(level) for level in range(1, 41)])
         self.assertEqual(rows[9][1], "ψ₀ is 0 at every node")
-        self.assertEqual(rows[0][2:], ["0.998889", "0.998674", "0.991802"])
+        self.assertEqual(rows[0][2:5], ["0.998889", "0.998674", "0.991802"])
         self.assertIn("ψ₀ is 0 at every node of levels 10, 20, 30, 40", grid.find_element(By.CSS_SELECTOR, ".study-note").text)
         self.assertEqual(self.driver.execute_script("return location.hash;"),
                          "#study_boxwave_2d=1..40&study_boxwave_1d=1..30")

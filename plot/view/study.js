@@ -61,8 +61,8 @@ export function showStudy(program, firstText, lastText) {
   table.append(element("summary", "", "Table of the levels"));
   const grid = element("table");
   const head = element("tr");
-  const columns = sweep ? ["level", "measured", "predicted", "grid", "excess measured", "excess predicted"]
-                        : ["level", "measured", "predicted", "grid: cos(ω·T)", "turn: ω·T/2π"];
+  const columns = sweep ? ["level", "measured", "predicted", "grid", "excess measured", "excess predicted", "rounding"]
+                        : ["level", "measured", "predicted", "grid: cos(ω·T)", "turn: ω·T/2π", "rounding"];
   columns.forEach((name) => head.append(element("th", "", name)));
   grid.append(head);
   table.append(grid);
@@ -85,7 +85,7 @@ export function showStudy(program, firstText, lastText) {
     const field = (name) => shown(typeof row[name] === "number" ? row[name] : null);
     [String(row.level), row.zero ? "ψ₀ is 0 at every node" : `${shown(row.measured)}${row.frozen ? " (frozen)" : ""}`,
      shown(row.predicted), field("grid"),
-     ...(sweep ? [field("excess_measured"), field("excess_predicted")] : [field("turn_fraction")])]
+     ...(sweep ? [field("excess_measured"), field("excess_predicted")] : [field("turn_fraction")]), field("rounding")]
       .forEach((text) => line.append(element("td", "", text)));
     grid.append(line);
     bar.value = rows.length;

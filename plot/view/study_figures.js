@@ -1,6 +1,6 @@
 // The charts of a level study, as ECharts options built from the study's
 // rows (a level each, as the engine's document gives them: level, measured,
-// predicted, frozen, zero, grid, and for boxwave_1d excess_measured and
+// predicted, frozen, zero, grid, rounding, and for boxwave_1d excess_measured and
 // excess_predicted, for boxwave_2d turn_fraction), with the sentences that
 // say what they show.  Every number comes from the rows; this module only
 // chooses, formats and places them.
@@ -27,6 +27,7 @@ const levelsText = (levels) => (levels.length > 12
 export const SERIES_NAMES = {
   predictedExcess: "explicit steps, exact: the excess",
   measuredExcess: "the file: the excess",
+  rounding: "rounding to single precision: |file − explicit steps|",
   atOrBelow: "the file at or below the grid's norm (foot of the axis)",
   predicted: "explicit steps, exact: Re(G^M)",
   grid: "grid, exact in time: cos(ω·T)",
@@ -81,8 +82,9 @@ export function sweepStudySentences(rows) {
   sentences.push(`${fall}.`);
   sentences.push("The points are the file's norm less the grid's: they follow the line while each step " +
     "changes ψ by many units in the last place of a single-precision number; where the line falls below the " +
-    "size of the file's rounding over the run's 90,000 steps (the floor of single precision), the points " +
-    "no longer follow it but scatter about that floor, above and below the grid's norm.");
+    "size of the file's rounding over the run's 90,000 steps (the floor of single precision, the dotted " +
+    "line: the file's norm less that of the exact steps), the points no longer follow it but scatter about " +
+    "that floor, above and below the grid's norm.");
   const {frozen, below} = footLevels(rows);
   if (frozen.length || below.length) {
     const parts = [];
@@ -136,21 +138,32 @@ export function gridStudySentences(rows) {
 // The 1D study: the excess over the grid's norm on log–log axes.
 function sweepStudyOption(rows, ink) {
   const option = baseOption(ink, "the norm's excess over the grid's at t = 1.05 T against the level");
-  const drawnValues = rows.flatMap((r) => [positive(r.excess_predicted), positive(r.excess_measured)])
+  // The size of the rounding, the floor the file's points meet once the
+  // steps' excess falls below it.
+  const roundingSize = (r) => positive(number(r.rounding) === null ? null : Math.abs(r.rounding));
+  const drawnValues = rows.flatMap((r) => [positive(r.excess_predicted), positive(r.excess_measured), roundingSize(r)])
     .filter((v) => v !== null);
   // The foot of the axis: a power of ten below everything drawn.
   const foot = drawnValues.length ? 10 ** Math.floor(Math.log10(Math.min(...drawnValues)) - 1) : 1e-16;
+  // And its top, the power of ten above everything drawn, with a tick at
+  // every power between, so that the fall by decades reads off the axis.
+  const top = drawnValues.length ? 10 ** Math.ceil(Math.log10(Math.max(...drawnValues))) : 1;
   const logLevels = rows.every((r) => r.level > 0);
   const {frozen, below} = footLevels(rows);
   const atFoot = new Set([...frozen, ...below]);
   return Object.assign(option, {
+    // Its legend takes two lines: the plot stands higher to leave them room.
+    grid: {...option.grid, bottom: option.grid.bottom + 16},
     xAxis: {type: logLevels ? "log" : "value", name: "level", nameLocation: "middle", nameGap: 24,
             minInterval: 1, ...(logLevels ? {min: 1} : {})},
-    yAxis: {type: "log", name: "norm − grid's norm", min: foot, nameLocation: "middle", nameGap: 48,
+    yAxis: {type: "log", name: "norm − grid's norm", min: foot, max: Math.max(top, foot * 10), interval: 1,
+            nameLocation: "middle", nameGap: 48,
             axisLabel: {formatter: (v) => (v >= 0.01 && v <= 100 ? shown(v) : printed(v.toExponential(0)))}},
     series: [
       {type: "line", name: SERIES_NAMES.predictedExcess, color: SERIES.euler, showSymbol: false,
        data: rows.map((r) => [r.level, positive(r.excess_predicted)])},
+      {type: "line", name: SERIES_NAMES.rounding, color: SERIES.grid, showSymbol: false,
+       lineStyle: {type: "dotted", width: 2}, data: rows.map((r) => [r.level, roundingSize(r)])},
       {type: "scatter", name: SERIES_NAMES.measuredExcess, color: SERIES.file, symbolSize: 7,
        data: rows.filter((r) => positive(r.excess_measured) !== null).map((r) => [r.level, r.excess_measured])},
       {type: "scatter", name: SERIES_NAMES.atOrBelow, color: SERIES.frozen, symbol: "triangle", symbolRotate: 180,
@@ -163,6 +176,7 @@ function sweepStudyOption(rows, ink) {
       return `level ${row.level}<br>the file's norm: ${shown(row.measured)}, its excess ${shown(measured)}` +
         (measured === 0 ? " (frozen)" : measured !== null && measured < 0 ? " (below the grid's)" : "") +
         `<br>explicit steps, exact: ${shown(row.predicted)}, the excess ${shown(number(row.excess_predicted))}` +
+        `<br>rounding to single precision: ${shown(number(row.rounding))}` +
         `<br>the grid's norm: ${shown(number(row.grid))}`;
     }},
   });
