@@ -31,17 +31,16 @@ std::optional<ContinuumTime> sweep_end_continuum(std::int32_t level, double frac
   return ContinuumTime{odd / common, whole / common};
 }
 
-// log |G|^p.
-double log_gain_power(Scheme scheme, double dt_omega, double p) {
-  // |G|^p = (1 + (Δt·ω)²)^(p/2), without losing the small square.
-  return scheme == Scheme::euler ? p / 2 * std::log1p(std::pow(dt_omega, 2)) : 0.0;
-}
-
 // Beyond this log of the largest growth a density's sum is taken scaled by
 // that growth, so that it overflows to infinity rather than to NaN.
 constexpr double LARGEST_PLAIN_LOG = 300;
 
 }  // namespace
+
+double log_gain_power(Scheme scheme, double dt_omega, double p) {
+  // |G|^p = (1 + (Δt·ω)²)^(p/2), without losing the small square.
+  return scheme == Scheme::euler ? p / 2 * std::log1p(std::pow(dt_omega, 2)) : 0.0;
+}
 
 GainPower gain_power(Scheme scheme, double dt_omega, double p) {
   switch (scheme) {
@@ -94,7 +93,8 @@ void SweepReferences::make_modes() {
   for (std::size_t m = 0; m < modes_.size(); ++m) {
     const ModeShare& mode = modes_[m];
     const double phase = gain_power(setting_.scheme, step_ * omega_[m], power_).phase;
-    sizes_.push_back(scaled_ ? mode.coefficient * std::exp(mode.log_growth - largest_log_) : mode.product);
+    scaled_sizes_.push_back(mode.coefficient * std::exp(mode.log_growth - largest_log_));
+    sizes_.push_back(scaled_ ? scaled_sizes_.back() : mode.product);
     turns_.push_back(std::polar(1.0, phase));
     grid_turns_.push_back(std::polar(1.0, -omega_[m] * time_));
   }
@@ -124,6 +124,23 @@ DensityReferences SweepReferences::density(int node) const {
   }
   found.continuum = *kept;
   return found;
+}
+
+std::optional<double> SweepReferences::euler_log10(int node) const {
+  if (setting_.step == 0) return 0.0;
+  std::complex<double> sum = 0;
+  for (std::size_t m = 0; m < modes_.size(); ++m)
+    sum += scaled_sizes_[m] * shape(modes_[m].k, node, setting_.intervals) * turns_[m];
+  const double density = std::norm(sum);
+  if (density == 0) return std::nullopt;
+  return std::log10(density) + 2 * largest_log_ / std::numbers::ln10;
+}
+
+double SweepReferences::euler_norm_log10() const {
+  if (setting_.step == 0) return std::log10(euler_norm());
+  double sum = 0;
+  for (const double size : scaled_sizes_) sum += size * size;
+  return std::log10(sum / 2) + 2 * largest_log_ / std::numbers::ln10;
 }
 
 double SweepReferences::grid_norm() const {

@@ -44,6 +44,9 @@ struct GainPower {
 GainPower gain_power(Scheme scheme, double dt_omega, double p);
 // |G| of one step.
 double gain_size(Scheme scheme, double dt_omega);
+// log |G|^p, finite where |G|^p is too large for a double (0 for the steps
+// that keep every mode's size).
+double log_gain_power(Scheme scheme, double dt_omega, double p);
 
 struct DensityReferences {
   double euler, grid;  // euler: the scheme's, in exact arithmetic
@@ -92,6 +95,12 @@ class SweepReferences {
   // euler_norm() − grid_norm(), without the rounding of either sum:
   // ½·Σ c_k²·(|G_k|^(2(m−1)) − 1), each bracket as one expm1.
   double euler_excess() const;
+  // log10 of the scheme's |ψ|² at a node and of its norm, summed with the
+  // largest growth e^L factored out (ψ = e^L·Σ c_k·e^(l_k − L)·G-turn·sin,
+  // l_k = log |G_k|^(m−1)), so finite where the values overflow a double;
+  // empty where the density is 0.
+  std::optional<double> euler_log10(int node) const;
+  double euler_norm_log10() const;
   const std::vector<ModeShare>& modes() const { return modes_; }
   // ω_k of the modes, in the order of modes().
   const std::vector<double>& omegas() const { return omega_; }
@@ -111,6 +120,7 @@ class SweepReferences {
   std::vector<double> omega_;
   bool scaled_ = false;
   std::vector<double> sizes_;
+  std::vector<double> scaled_sizes_;  // c_k·e^(l_k − L), L the largest log_growth
   std::vector<std::complex<double>> turns_, grid_turns_;
   // The continuum's |ψ|² at nodes 0..N/2 once summed (an empty inner value:
   // not summed, its sum too long).

@@ -25,8 +25,13 @@ GridReferences grid_references(const GridSetting& setting) {
   // E·t = 2π·m/M, the whole turn at m = M taken as none.
   const double turned = static_cast<double>(setting.step % setting.steps) / steps;
   const double continuum = std::cos(2 * std::numbers::pi * turned);
-  return {euler, std::cos(omega * time), continuum, omega * time / (2 * std::numbers::pi), omega,
-          boxwave_1d::gain_size(setting.scheme, step * omega), power.size};
+  GridReferences found{euler, std::cos(omega * time), continuum, omega * time / (2 * std::numbers::pi), omega,
+                       boxwave_1d::gain_size(setting.scheme, step * omega), power.size, 0, std::nullopt};
+  found.log10_growth = boxwave_1d::log_gain_power(setting.scheme, step * omega, static_cast<double>(setting.step)) /
+                       std::numbers::ln10;
+  const double turn = std::abs(std::cos(power.phase));
+  if (turn != 0) found.euler_log10 = found.log10_growth + std::log10(turn);
+  return found;
 }
 
 double start_at(std::int32_t level, int i, int j, int intervals) {

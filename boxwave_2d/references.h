@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "boxwave_1d/references.h"
 
@@ -45,6 +46,10 @@ struct GridReferences {
   double omega = 0;   // ω of the mode
   double gain = 0;    // |G|
   double growth = 0;  // |G|^m
+  // log10 |G|^m, and log10 |Re(G^m)| (empty where Re(G^m) is 0): finite
+  // where the values overflow a double.
+  double log10_growth = 0;
+  std::optional<double> euler_log10;
 };
 
 // level ≠ 0, as the program reads it.

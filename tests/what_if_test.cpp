@@ -4,6 +4,7 @@
 // share and growth, and the refusals of the query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -77,6 +78,144 @@ TEST(WhatIf, GrowthBeyondTheLargestDouble) {
   EXPECT_EQ(doc["middle"]["time_step"].string, "Infinity");
   EXPECT_EQ(doc["largest_growth"].integer(), 199);
   EXPECT_EQ(doc["modes"]["growth"][0].type, Json::Type::number);
+}
+
+// Each value's size as a base-10 logarithm, beside the value: where both are
+// finite the log is the value's own; null where the value is 0.  A sum whose
+// terms cancel down to `value` from `terms` is as near as its rounding lets
+// both be.
+void expect_log10_of(const Json& value, const Json& log10, const std::string& where, double terms = 0) {
+  if (value.type != Json::Type::number) return;
+  if (value.number == 0) {
+    EXPECT_TRUE(log10.is_null()) << where;
+    return;
+  }
+  ASSERT_EQ(log10.type, Json::Type::number) << where;
+  // 10^log10 / |value| − 1, without forming 10^log10.
+  const double apart = std::expm1(std::log(10.0) * (log10.number - std::log10(std::abs(value.number))));
+  const double cancelled = terms / std::abs(value.number);
+  EXPECT_LE(std::abs(apart), std::max(1e-12, 1e-14 * cancelled))
+      << where << ": " << value.number << " and 10^" << log10.number;
+}
+
+void expect_logs_of(const Json& values, const Json& logs, const std::string& where, double terms = 0) {
+  ASSERT_EQ(values.array.size(), logs.array.size()) << where;
+  for (std::size_t i = 0; i < values.array.size(); ++i) {
+    if (values[i].type == Json::Type::array)
+      expect_logs_of(values[i], logs[i], where + "[" + std::to_string(i) + "]");
+    else
+      expect_log10_of(values[i], logs[i], where + "[" + std::to_string(i) + "]", terms);
+  }
+}
+
+// (Σ c_k·|G_k|^(m−1))², the largest |ψ|² the modes could sum to.
+double squared_sum_of_amplitudes(const Json& doc) {
+  double sum = 0;
+  for (const Json& a : doc["modes"]["amplitude"].array) sum += a.number;
+  return sum * sum;
+}
+
+TEST(WhatIf, SizesAsLogsAreTheFiniteValuesOwn) {
+  for (const char* query :
+       {"level=1", "steps=900000", "steps=9000", "intervals=40", "intervals=56", "scheme=crank-nicolson",
+        "scheme=exact&run=0.55", "step=0", "step=1", "level=-7&run=0.35&steps=12345&intervals=64&step=4000",
+        "level=3&steps=9000&intervals=200&step=300"}) {
+    const Json doc = what_if(query);
+    expect_logs_of(doc["nodes"]["scheme"], doc["nodes"]["log10"]["scheme"], std::string(query) + " nodes",
+                   squared_sum_of_amplitudes(doc));
+    for (const char* key : {"scheme", "time_step"})
+      expect_log10_of(doc["middle"][key], doc["middle"]["log10"][key], std::string(query) + " middle " + key,
+                      squared_sum_of_amplitudes(doc));
+    expect_log10_of(doc["norms"]["scheme"], doc["norms"]["log10"]["scheme"], std::string(query) + " norm");
+    for (const char* key : {"growth", "amplitude"})
+      expect_logs_of(doc["modes"][key], doc["modes"]["log10"][key], std::string(query) + " modes " + key);
+    if (!doc["modes"]["estimate"].is_null())
+      expect_logs_of(doc["modes"]["estimate"], doc["modes"]["log10"]["estimate"], std::string(query) + " estimate");
+  }
+  for (const char* query : {"program=2&level=1", "program=2&level=9&steps=9000&intervals=50&step=7000",
+                            "program=2&level=3&intervals=37&scheme=crank-nicolson&step=4000",
+                            "program=2&level=10"}) {
+    const Json doc = what_if(query);
+    expect_log10_of(doc["mode"]["growth"], doc["mode"]["log10"]["growth"], std::string(query) + " growth");
+    expect_log10_of(doc["ratio"]["scheme"], doc["ratio"]["log10"]["scheme"], std::string(query) + " ratio");
+    expect_logs_of(doc["re_psi"]["scheme"], doc["re_psi"]["log10"]["scheme"], std::string(query) + " re_psi");
+  }
+}
+
+double largest_of(const Json& values) {
+  double most = -INFINITY;
+  for (const Json& v : values.array) most = std::max(most, v.number);
+  return most;
+}
+
+// The lesson of the knobs: a finer grid makes the explicit step blow up
+// harder, at every M; the density and the norm follow wherever the growth
+// is beyond the modes' start (below that their phases decide).
+TEST(WhatIf, TheExplicitStepGrowsHarderOnAFinerGrid) {
+  for (const char* steps : {"9000", "90000", "900000", "9000000"}) {
+    double growth = -INFINITY, middle = -INFINITY, norm = -INFINITY;
+    for (int N = 10; N <= 200; N += 10) {
+      const Json doc = what_if(std::string("steps=") + steps + "&intervals=" + std::to_string(N));
+      const double grows = largest_of(doc["modes"]["log10"]["growth"]);
+      EXPECT_GT(grows, growth) << "M " << steps << " N " << N;
+      if (growth > 3) {
+        EXPECT_GT(doc["middle"]["log10"]["scheme"].number, middle) << "M " << steps << " N " << N;
+        EXPECT_GT(doc["norms"]["log10"]["scheme"].number, norm) << "M " << steps << " N " << N;
+      }
+      growth = grows;
+      middle = doc["middle"]["log10"]["scheme"].number;
+      norm = doc["norms"]["log10"]["scheme"].number;
+    }
+  }
+}
+
+// Settings beyond the largest double: the sizes are finite and those of the
+// fastest mode, (1 + (Δt·ω)²)^((m−1)/2), which is exp(t·ω²·Δt/2) where Δt·ω
+// is small and far less where it is not.
+struct Beyond {
+  const char* query;
+  bool overflows;
+  bool estimated;  // Δt·ω of the fastest mode small enough for the estimate
+};
+
+TEST(WhatIf, SizesBeyondTheLargestDouble) {
+  for (const Beyond& b : {Beyond{"intervals=60", true, true}, Beyond{"intervals=200", true, false},
+                          Beyond{"steps=9000&intervals=100", true, false},
+                          Beyond{"steps=9000&intervals=200&step=4500", true, false},
+                          Beyond{"program=2&level=25&steps=9000&intervals=50", false, true},
+                          Beyond{"program=2&level=1&steps=9000&intervals=50", false, true}}) {
+    const Json doc = what_if(b.query);
+    const bool line = doc["setting"]["program"].integer() == 1;
+    const double N = doc["setting"]["intervals"].number;
+    const double M = doc["setting"]["step"].number;
+    const double dt = doc["dt"].number;
+    const double t = M * dt;
+    // The fastest mode: k = N − 1 in 1D, the level's own in 2D.
+    const double half_angle = (line ? N - 1 : doc["mode"]["n"].number) * M_PI / (2 * N);
+    const double omega = (line ? 2 : 4) * N * N * std::sin(half_angle) * std::sin(half_angle);
+    const double power = line ? M - 1 : M;
+    const double exponent = power / 2 * std::log1p(dt * omega * dt * omega) / std::log(10.0);
+    const double estimate = t * omega * omega * dt / 2 / std::log(10.0);
+    const double growth = line ? largest_of(doc["modes"]["log10"]["growth"]) : doc["mode"]["log10"]["growth"].number;
+    EXPECT_NEAR(growth, exponent, 1e-9 * exponent) << b.query;
+    if (b.estimated)
+      EXPECT_NEAR(growth, estimate, 0.02 * estimate) << b.query;
+    else
+      EXPECT_LT(growth, 0.9 * estimate) << b.query;
+    if (line) {
+      EXPECT_EQ(doc["middle"]["scheme"].string, b.overflows ? "Infinity" : "") << b.query;
+      // |ψ|² of the fastest mode, (c_k·growth)², within a per cent of its
+      // exponent; the time step's part the scheme's own.
+      const double start = 2 * std::log10((2 / N) / std::tan(half_angle));
+      for (const Json* size : {&doc["middle"]["log10"]["scheme"], &doc["norms"]["log10"]["scheme"]})
+        EXPECT_NEAR(size->number, 2 * exponent + start, 0.01 * 2 * exponent) << b.query;
+      EXPECT_EQ(doc["middle"]["log10"]["time_step"].number, doc["middle"]["log10"]["scheme"].number) << b.query;
+      EXPECT_GT(doc["middle"]["log10"]["scheme"].number, 300) << b.query;
+    } else {
+      EXPECT_EQ(doc["ratio"]["scheme"].type, Json::Type::number) << b.query;
+      EXPECT_NEAR(doc["ratio"]["log10"]["scheme"].number, growth, 0.5) << b.query;
+    }
+  }
 }
 
 // The programs' setting against the document of their own file: every

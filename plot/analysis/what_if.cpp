@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 #include <vector>
 
 #include "boxwave_1d/references.h"
@@ -31,6 +33,12 @@ void maybes(JsonText& json, const char* name, const std::vector<std::optional<do
   json.key(name).begin_array();
   for (const auto& v : values) json.maybe(v);
   json.end_array();
+}
+
+// log10 of |value|, none where it is 0: where the value is finite, its own.
+std::optional<double> log10_of(double value) {
+  if (value == 0) return std::nullopt;
+  return std::log10(std::abs(value));
 }
 
 void setting_member(JsonText& json, const SchemeSetting& setting) {
@@ -69,13 +77,14 @@ void sweep_document(JsonText& json, const SchemeSetting& setting) {
       .number(setting.run_fraction * (static_cast<double>(setting.step) / static_cast<double>(setting.steps)));
 
   std::vector<double> x, scheme, grid;
-  std::vector<std::optional<double>> particle;
+  std::vector<std::optional<double>> particle, scheme_log10;
   for (int node = 0; node <= N; ++node) {
     const boxwave_1d::DensityReferences found = references.density(node);
     x.push_back(static_cast<double>(node) / N);
     scheme.push_back(found.euler);
     grid.push_back(found.grid);
     particle.push_back(found.continuum);
+    scheme_log10.push_back(references.euler_log10(node));
   }
   json.key("nodes").begin_object();
   numbers(json, "x", x);
@@ -86,27 +95,41 @@ void sweep_document(JsonText& json, const SchemeSetting& setting) {
   else
     json.key("continuum").null();
   json.key("continuum_t_over_T").maybe(continuum ? std::optional<double>(continuum->t_over_T) : std::nullopt);
-  json.end_object();
+  json.key("log10").begin_object();
+  maybes(json, "scheme", scheme_log10);
+  json.end_object().end_object();
 
   const int middle = N / 2;
+  const double time_step = scheme[middle] - grid[middle];
+  // Where the scheme's density overflows, the grid's is nothing beside it:
+  // the time step's part is the scheme's own to every digit.
+  const std::optional<double> time_step_log10 =
+      std::isfinite(scheme[middle]) ? log10_of(time_step) : scheme_log10[middle];
   json.key("middle").begin_object().key("x").number(0.5).key("scheme").number(scheme[middle]).key("grid")
       .number(grid[middle]).key("continuum").maybe(particle[middle]).key("space")
-      .maybe(difference(grid[middle], particle[middle])).key("time_step").number(scheme[middle] - grid[middle])
-      .end_object();
+      .maybe(difference(grid[middle], particle[middle])).key("time_step").number(time_step);
+  json.key("log10").begin_object().key("scheme").maybe(scheme_log10[middle]).key("time_step")
+      .maybe(time_step_log10).end_object().end_object();
   json.key("norms").begin_object().key("scheme").number(references.euler_norm()).key("grid")
-      .number(references.grid_norm()).key("continuum").number(1.0).end_object();
+      .number(references.grid_norm()).key("continuum").number(1.0);
+  json.key("log10").begin_object().key("scheme").number(references.euler_norm_log10()).end_object().end_object();
 
   const auto& modes = references.modes();
   const auto& omegas = references.omegas();
   std::vector<double> k, gain, coefficient, growth, estimate, amplitude;
+  std::vector<double> growth_log10, estimate_log10, amplitude_log10;
   for (std::size_t m = 0; m < modes.size(); ++m) {
     const double dt = references.time_step();
+    const double estimate_log = references.time() * omegas[m] * omegas[m] * dt / 2;
     k.push_back(modes[m].k);
     gain.push_back(boxwave_1d::gain_size(setting.scheme, dt * omegas[m]));
     coefficient.push_back(modes[m].coefficient);
     growth.push_back(modes[m].growth);
-    estimate.push_back(std::exp(references.time() * omegas[m] * omegas[m] * dt / 2));
+    estimate.push_back(std::exp(estimate_log));
     amplitude.push_back(modes[m].product);
+    growth_log10.push_back(modes[m].log_growth / std::numbers::ln10);
+    estimate_log10.push_back(estimate_log / std::numbers::ln10);
+    amplitude_log10.push_back(std::log10(modes[m].coefficient) + growth_log10.back());
   }
   json.key("modes").begin_object();
   json.key("k").begin_array();
@@ -121,7 +144,14 @@ void sweep_document(JsonText& json, const SchemeSetting& setting) {
   else
     json.key("estimate").null();
   numbers(json, "amplitude", amplitude);
-  json.end_object();
+  json.key("log10").begin_object();
+  numbers(json, "growth", growth_log10);
+  if (setting.scheme == Scheme::euler)
+    numbers(json, "estimate", estimate_log10);
+  else
+    json.key("estimate").null();
+  numbers(json, "amplitude", amplitude_log10);
+  json.end_object().end_object();
   // Compared by their logs, which stay finite where the growths do not.
   const std::optional<int> share =
       largest(modes, [](const boxwave_1d::ModeShare& m) { return std::log(m.coefficient) + m.log_growth; }, false);
@@ -141,10 +171,11 @@ void grid_document(JsonText& json, const SchemeSetting& setting) {
   json.key("dt").number(period / static_cast<double>(setting.steps)).key("period").number(period).key("t_over_T")
       .number(static_cast<double>(setting.step) / static_cast<double>(setting.steps));
   json.key("mode").begin_object().key("n").integer(setting.level).key("omega").number(ratio.omega).key("gain")
-      .number(ratio.gain).key("growth").number(ratio.growth).key("turn_fraction").number(ratio.turn_fraction)
-      .end_object();
+      .number(ratio.gain).key("growth").number(ratio.growth).key("turn_fraction").number(ratio.turn_fraction);
+  json.key("log10").begin_object().key("growth").number(ratio.log10_growth).end_object().end_object();
   json.key("ratio").begin_object().key("scheme").number(ratio.euler).key("grid").number(ratio.grid)
-      .key("continuum").number(ratio.continuum).end_object();
+      .key("continuum").number(ratio.continuum);
+  json.key("log10").begin_object().key("scheme").maybe(ratio.euler_log10).end_object().end_object();
   json.key("re_psi").begin_object();
   const auto map = [&](const char* name, double factor) {
     json.key(name).begin_array();
@@ -158,7 +189,17 @@ void grid_document(JsonText& json, const SchemeSetting& setting) {
   map("scheme", ratio.euler);
   map("grid", ratio.grid);
   map("continuum", ratio.continuum);
-  json.end_object();
+  // log10 |start·Re(G^m)|, the sign that of the start times the ratio's.
+  json.key("log10").begin_object().key("scheme").begin_array();
+  for (int i = 0; i <= N; ++i) {
+    json.begin_array();
+    for (int j = 0; j <= N; ++j) {
+      const std::optional<double> start = log10_of(boxwave_2d::start_at(setting.level, i, j, N));
+      json.maybe(start && ratio.euler_log10 ? std::optional<double>(*start + *ratio.euler_log10) : std::nullopt);
+    }
+    json.end_array();
+  }
+  json.end_array().end_object().end_object();
 }
 
 }  // namespace

@@ -22,6 +22,22 @@
 //       ratio   {scheme, grid, continuum}: Re ψ/ψ₀
 //       re_psi  {scheme, grid, continuum}: [i][j]
 //
+// Sizes beyond a double: the explicit step's growth, (1 + (Δt·ω_k)²)^((m−1)/2),
+// passes the largest double on fine grids and few steps, where the values
+// above are "Infinity".  So each object holding such a value has a member
+// log10 with the base-10 logarithm of its size, always (finite values too;
+// null where the value is 0), taken from the closed form's exponent with the
+// largest growth factored out of the sums, so finite everywhere:
+//
+//   nodes.log10   {scheme}               middle.log10 {scheme, time_step}
+//   norms.log10   {scheme}               modes.log10  {growth, estimate, amplitude}
+//   mode.log10    {growth}               ratio.log10  {scheme}: log10 |Re ψ/ψ₀|
+//   re_psi.log10  {scheme}: log10 |Re ψ| at [i][j]
+//
+// A sign is the value's own (±Infinity where it overflows).  Where the
+// scheme's density overflows, the time step's part (scheme − grid) is the
+// scheme's to every digit, and so is its log10.
+//
 // Numbers that are not finite are the strings "NaN", "Infinity",
 // "-Infinity"; missing ones null.
 #pragma once

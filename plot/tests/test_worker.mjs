@@ -146,6 +146,8 @@ const WHAT_IF = [
   "program=2&level=1", "program=2&level=3&intervals=37&scheme=crank-nicolson&step=4000", "program=2&level=1&intervals=50",
   "program=1&level=1&steps=0", "program=1&level=0", "program=3&level=1", "program=1&level=1&colour=red",
   "program=1&level=1&intervals=21",
+  // Beyond the largest double, the sizes as their logs.
+  "program=1&level=1&intervals=200", "program=1&level=1&steps=9000&intervals=100",
 ];
 
 test("the what-if action answers each setting as boxwave-references what-if does", async (t) => {

@@ -57,6 +57,7 @@ test('both modules give the native documents and refusals of a setting', () => {
     'level=3&run=0.7&steps=900000&intervals=200&scheme=crank-nicolson&step=123456',
     'level=-2&run=1.95&steps=9000&intervals=40&step=4500', 'level=1&scheme=exact&step=0',
     'program=2&level=9&steps=20000&intervals=50&scheme=euler&step=7000', 'program=2&level=1',
+    'level=1&intervals=200', 'level=1&steps=9000&intervals=100&step=4500',
     'steps=0', 'colour=red', 'level=0']) {
     const run = native(query);
     const text = whatIf(modules.programs, query);
