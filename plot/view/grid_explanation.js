@@ -10,6 +10,7 @@ import {element} from "./page.js";
 import {referenceChart, rowsOf} from "./explain_parts.js";
 import {frameText, gridFrameOption, gridRows, middleRow, stepTitle} from "./scheme_frames.js";
 import {settingWords, whatIfExplanation} from "./what_if_explanation.js";
+import {sizeText} from "./size_text.js";
 
 export function explainGrid(section, doc, panel) {
   const grid = doc.references.grid;
@@ -29,22 +30,26 @@ export function explainGrid(section, doc, panel) {
         : `${shown(grid.file_ratio_low - grid.euler_ratio)} to ${shown(grid.file_ratio_high - grid.euler_ratio)}`) +
       ".";
   };
+  // A scheme's ratio beyond a double is said by its size, with its sign (the
+  // time step's part then the scheme's own).
+  const scheme = (ratio) => sizeText(ratio.scheme, ratio.log10?.scheme);
   const sayWhatIf = (end) => {
     const ratio = end.ratio;
     ratios.textContent = `Re ψ/ψ₀ with ${settingWords(end.setting)}: the scheme in exact arithmetic ` +
-      `${shown(ratio.scheme)}, the grid exact in time ${shown(ratio.grid)}, the particle in the box ` +
+      `${scheme(ratio)}, the grid exact in time ${shown(ratio.grid)}, the particle in the box ` +
       `${shown(ratio.continuum)}; the file's ${fileRatio}, of the programs' setting.`;
     turn.textContent = `In one period the grid's mode makes ${shown(end.mode.turn_fraction)} of a turn, the ` +
       `particle a whole one: space (the grid) ${shown(ratio.grid - ratio.continuum)}, time step ` +
-      `${shown(ratio.scheme - ratio.grid)}; the file's rounding belongs to the programs' setting alone.`;
+      `${sizeText(ratio.scheme - ratio.grid, ratio.log10?.scheme)}; the file's rounding belongs to the programs' ` +
+      "setting alone.";
   };
   // The mode at the time control's step.
   const modeSaid = element("p", "why-about why-mode");
   const sayMode = (frame) => {
     const {mode, ratio} = frame;
     modeSaid.textContent = `After ${stepTitle(frame)}: the mode n = ${mode.n} turns at ω = ${shown(mode.omega)}, ` +
-      `|G| = ${mode.gain === 1 ? "1" : `1 + ${shown(mode.gain - 1)}`} a step, so it has grown |G|^m = ${shown(mode.growth)} times and made ` +
-      `${shown(mode.turn_fraction)} of a turn; Re ψ/ψ₀: the scheme ${shown(ratio.scheme)}, the grid ` +
+      `|G| = ${mode.gain === 1 ? "1" : `1 + ${shown(mode.gain - 1)}`} a step, so it has grown |G|^m = ${sizeText(mode.growth, mode.log10?.growth)} times and made ` +
+      `${shown(mode.turn_fraction)} of a turn; Re ψ/ψ₀: the scheme ${scheme(ratio)}, the grid ` +
       `${shown(ratio.grid)}, the particle ${shown(ratio.continuum)}.`;
   };
   const records = rowsOf(doc.references.records);

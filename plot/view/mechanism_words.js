@@ -4,6 +4,7 @@
 // the largest share and the mode with the largest growth.  The numbers come
 // from the engine's documents; these functions only put them in words.
 import {shown} from "./figures.js";
+import {sizeText} from "./size_text.js";
 
 // The programs' own step count a run; the page names it, the engine uses it.
 export const PROGRAMS_STEPS = 90000;
@@ -49,21 +50,25 @@ export function largestModes(modes) {
 
 // The modes in one sentence: which has the largest share of ψ and which
 // the largest growth, and why they differ; when: "In the run to t = 1.05 T".
+// A what-if document's rows carry growthLog10 and productLog10, the sizes
+// of those beyond a double.
 export function modesSentence(modes, when, largest) {
   if (!modes.length) return "";
+  const share = (m) => sizeText(m.product, m.productLog10);
+  const growth = (m) => sizeText(m.growth, m.growthLog10);
   const most = modes.find((m) => m.k === largest.share);
   const fastest = modes.find((m) => m.k === largest.growth);
   if (!most) return "";
   if (!fastest) {
-    return `${when}, mode ${most.k} has the largest share of ψ (c_k × growth ${shown(most.product)}); no mode ` +
+    return `${when}, mode ${most.k} has the largest share of ψ (c_k × growth ${share(most)}); no mode ` +
            "grows more than another: each keeps the size it starts with.";
   }
   if (most === fastest) {
-    return `${when}, mode ${most.k} has both the largest share of ψ (c_k × growth ${shown(most.product)}) and the ` +
-           `largest growth (${shown(most.growth)} times).`;
+    return `${when}, mode ${most.k} has both the largest share of ψ (c_k × growth ${share(most)}) and the ` +
+           `largest growth (${growth(most)} times).`;
   }
-  return `${when}, mode ${most.k} has the largest share of ψ (c_k × growth ${shown(most.product)}), mode ` +
-         `${fastest.k} the largest growth (${shown(fastest.growth)} times): ` +
+  return `${when}, mode ${most.k} has the largest share of ψ (c_k × growth ${share(most)}), mode ` +
+         `${fastest.k} the largest growth (${growth(fastest)} times): ` +
          (fastest.k > most.k ? `mode ${fastest.k} grows more, but it starts smaller (c_k ${shown(fastest.coefficient)} ` +
                                `against ${shown(most.coefficient)}).`
                              : `mode ${most.k} grows less, but it starts larger.`);

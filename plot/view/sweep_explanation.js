@@ -10,6 +10,7 @@ import {normCurveOption, runReferenceOption} from "./reference_figures.js";
 import {growthOption, growthText} from "./growth_figures.js";
 import {largestModes, modesSentence, sweepMechanism} from "./mechanism_words.js";
 import {SERIES} from "./palette.js";
+import {sizeText} from "./size_text.js";
 import {element} from "./page.js";
 import {referenceChart, rowsOf, tText, tableElement} from "./explain_parts.js";
 import {sweepFrameOption, sweepRows, frameText, stepTitle} from "./scheme_frames.js";
@@ -24,9 +25,12 @@ function withChosenRun(option, norm) {
   return option;
 }
 
-// The modes of a what-if document as rows of a file's document's table.
-const whatIfModes = (doc) => rowsOf(doc.modes).map((m) => ({k: m.k, coefficient: m.coefficient, growth: m.growth,
-                                                           product: m.amplitude}));
+// The modes of a what-if document as rows of a file's document's table,
+// with the engine's log10 of each growth and share (a file's rows have none:
+// the programs' setting stays within a double).
+const whatIfModes = (doc) => rowsOf(doc.modes).map((m, r) => ({
+  k: m.k, coefficient: m.coefficient, growth: m.growth, product: m.amplitude,
+  growthLog10: doc.modes.log10?.growth[r], productLog10: doc.modes.log10?.amplitude[r]}));
 
 export function explainSweep(section, doc, panel) {
   const references = doc.references;
@@ -108,16 +112,21 @@ export function explainSweep(section, doc, panel) {
     const setting = settingWords(end.setting);
     values.hidden = split.hidden = whole.hidden = false;
     values.textContent = `At x = 0.5, t = ${runT(k)} T: the file holds |ψ|² = ${file ? shown(file.file) : "—"}, of ` +
-      `the programs' setting; with ${setting}, the scheme in exact arithmetic gives ${shown(middle.scheme)}, the ` +
+      `the programs' setting; with ${setting}, the scheme in exact arithmetic gives ` +
+      `${sizeText(middle.scheme, middle.log10?.scheme)}, the ` +
       `grid exact in time ${shown(middle.grid)}, the particle in the box ${shown(middle.continuum)}.`;
     split.textContent = `So at t = ${runT(k)} T the error of that scheme splits into: space (the grid) ` +
-      `${shown(middle.space)}, time step ${shown(middle.time_step)}; the file's rounding belongs to the programs' ` +
+      `${shown(middle.space)}, time step ${sizeText(middle.time_step, middle.log10?.time_step)}; the file's ` +
+      "rounding belongs to the programs' " +
       "setting alone.";
     const norm = end.norms;
+    // Where the scheme's norm is beyond a double, its time step's part is
+    // the scheme's own to every digit: its size the same log10.
     whole.textContent = `As a whole, the norm Δx·Σ|ψ|² at t = ${runT(k)} T with ${setting}: the scheme ` +
-      `${shown(norm.scheme)}, the grid ${shown(norm.grid)}, the particle ${shown(norm.continuum)}: space ` +
-      `${shown(norm.continuum === null ? null : norm.grid - norm.continuum)}, time step ` +
-      `${shown(norm.scheme - norm.grid)}` + (norms[k] ? ` (the file's norm, of the programs' setting: ` +
+      `${sizeText(norm.scheme, norm.log10?.scheme)}, the grid ${shown(norm.grid)}, the particle ` +
+      `${shown(norm.continuum)}: space ${shown(norm.continuum === null ? null : norm.grid - norm.continuum)}, ` +
+      `time step ${sizeText(norm.scheme - norm.grid, norm.log10?.scheme)}` +
+      (norms[k] ? ` (the file's norm, of the programs' setting: ` +
       `${shown(norms[k].file_norm)}).` : ".");
   };
 
@@ -138,7 +147,8 @@ export function explainSweep(section, doc, panel) {
     else growthChart = referenceChart(growthPlace, make, "");
     growthChart.setAttribute("aria-label", growthText(modes, title, largest));
     modesTable.replaceChildren(tableElement(["k", "c_k", "growth", "c_k × growth"],
-      modes.map((m) => [String(m.k), shown(m.coefficient), shown(m.growth), shown(m.product)]),
+      modes.map((m) => [String(m.k), shown(m.coefficient), sizeText(m.growth, m.growthLog10),
+                        sizeText(m.product, m.productLog10)]),
       modes.findIndex((m) => m.k === largest.share)));
   };
   const fileModes = (k) => {
