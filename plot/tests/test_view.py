@@ -16,6 +16,7 @@ import base64
 import hashlib
 import html
 import json
+import math
 import os
 import re
 import shutil
@@ -1373,6 +1374,65 @@ class StudentPathTests(unittest.TestCase):
                          "t = 0.55 T")
         self.assertEqual(self.driver.execute_script("return location.hash;"), "#boxwave_1d=1&run=0.55&steps=900000")
 
+
+    def test_sizes_beyond_a_double(self):
+        """Where the explicit step grows |ψ|² past the largest double (N = 200;
+        M = 9,000 with N = 100) the page gives its size from the engine's
+        log10, "about 4.46×10³⁴⁴⁰⁵", in the sentences, the tables and the
+        charts' texts, never "Infinity"."""
+        self.compute("boxwave_1d", "1")
+        [panel] = self.wait_for_panels(1)
+        section = self.explained(panel)
+        knobs = section.find_element(By.CSS_SELECTOR, "fieldset.what-if")
+        steps, intervals = (knobs.find_element(By.NAME, name) for name in ("steps", "intervals"))
+        size = r"about (−?)(\d(?:\.\d+)?)×10([⁰¹²³⁴⁵⁶⁷⁸⁹]+)"
+        for keys, words, query in (
+                ([(intervals, [Keys.END])], "M = 90,000 steps of forward Euler on N = 200 intervals",
+                 "program=1&level=1&intervals=200"),
+                ([(steps, [Keys.HOME]), (intervals, [Keys.ARROW_LEFT] * 50)],
+                 "M = 9,000 steps of forward Euler on N = 100 intervals",
+                 "program=1&level=1&steps=9000&intervals=100")):
+            for knob, pressed in keys:
+                knob.send_keys(*pressed)
+            said = self.said_at_the_middle(section, re.escape(words) + ", the scheme in exact arithmetic gives about")
+            native = json.loads(subprocess.run([REFERENCES, "what-if", query], capture_output=True, text=True,
+                                               check=True).stdout)
+            self.assertEqual(native["middle"]["scheme"], "Infinity")
+            # The size's exponent and digits are the engine's log10.
+            for found, log10 in ((re.search(r"the scheme in exact arithmetic gives " + size, said),
+                                  native["middle"]["log10"]["scheme"]),
+                                 (re.search(r"time step " + size, section.find_elements(
+                                     By.CSS_SELECTOR, "p.why-split")[1].text), native["middle"]["log10"]["time_step"])):
+                self.assertIsNotNone(found, said)
+                sign, mantissa, power = found.groups()
+                self.assertEqual(sign, "")
+                self.assertGreater(log10, 300)
+                self.assertEqual(int(power.translate(SUPERSCRIPTS)), math.floor(log10 + 1 - math.log10(9.995)), query)
+                self.assertAlmostEqual(int(power.translate(SUPERSCRIPTS)) + math.log10(float(mantissa)), log10,
+                                       delta=0.003)
+            # Nothing of the explanation says "Infinity": sentences, tables, the charts' texts.
+            WebDriverWait(self.driver, 10).until(lambda driver: re.search(
+                r"the largest growth \(" + size + " times\)",
+                section.find_element(By.CSS_SELECTOR, ".why-modes").text))
+            texts = self.driver.execute_script("""
+                return [arguments[0].textContent, ...[...arguments[0].querySelectorAll("[aria-label]")]
+                  .map((e) => e.getAttribute("aria-label"))];""", section)
+            for text in texts:
+                self.assertNotIn("Infinity", text)
+            self.assertRegex(texts[0], r"As a whole, the norm Δx·Σ\|ψ\|² .* the scheme " + size)
+            # The growth chart takes log₁₀ on a linear axis, every mode on it.
+            growth = section.find_element(By.CSS_SELECTOR, ".why-modes .reference-chart")
+            axis, points = self.driver.execute_script("""
+                const option = echarts.getInstanceByDom(arguments[0]).getOption();
+                return [[option.yAxis[0].type, option.yAxis[0].name], option.series[0].data];""", growth)
+            self.assertEqual(axis, ["value", "log₁₀ of the factor"])
+            self.assertEqual(len(points), len(native["modes"]["k"]))
+            for (_, value), log10 in zip(points, native["modes"]["log10"]["growth"]):
+                self.assertAlmostEqual(value, log10, delta=1e-9 * max(1, log10))
+            # The time control's chart leaves the scheme out and says so.
+            chart = section.find_element(By.CSS_SELECTOR, ".why-watch .reference-chart")
+            self.assertRegex(chart.get_attribute("aria-label"), r"beyond the largest double")
+            self.assertIn("forward Euler, exact: beyond a double, left out", self.frame(section))
 
     def test_a_grid_what_if_and_its_time_control(self):
         """2D: the link's setting gives the engine's Re ψ/ψ₀; the time control
