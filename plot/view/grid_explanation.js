@@ -48,7 +48,8 @@ export function explainGrid(section, doc, panel) {
   const sayMode = (frame) => {
     const {mode, ratio} = frame;
     modeSaid.textContent = `After ${stepTitle(frame)}: the mode n = ${mode.n} turns at ω = ${shown(mode.omega)}, ` +
-      `|G| = ${mode.gain === 1 ? "1" : `1 + ${shown(mode.gain - 1)}`} a step, so it has grown |G|^m = ${sizeText(mode.growth, mode.log10?.growth)} times and made ` +
+      `|G| = ${mode.gain === 1 ? "1" : `1 + ${shown(mode.gain - 1)}`} a step, so it has grown ` +
+      `|G|^m = ${sizeText(mode.growth, mode.log10?.growth)} times and made ` +
       `${shown(mode.turn_fraction)} of a turn; Re ψ/ψ₀: the scheme ${scheme(ratio)}, the grid ` +
       `${shown(ratio.grid)}, the particle ${shown(ratio.continuum)}.`;
   };

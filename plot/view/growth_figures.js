@@ -44,7 +44,8 @@ export function growthOption(modes, title, largest, ink) {
     tooltip: {trigger: "axis", formatter: (points) => {
       const mode = modes.find((m) => m.k === points[0].value[0]);
       if (!mode) return "";
-      return `mode k = ${mode.k}<br>c_k: ${shown(mode.coefficient)}<br>growth: ${sizeText(mode.growth, mode.growthLog10)}` +
+      return `mode k = ${mode.k}<br>c_k: ${shown(mode.coefficient)}` +
+             `<br>growth: ${sizeText(mode.growth, mode.growthLog10)}` +
              `<br>c_k × growth: ${sizeText(mode.product, mode.productLog10)}` +
              (mode.k === largest.share ? "<br>the largest share" : "") +
              (mode.k === largest.growth ? "<br>the largest growth" : "");
