@@ -21,7 +21,7 @@ export function sweepMechanism() {
     "|G_k| = √(1 + (Δt·ω_k)²) is above 1 for every mode: forward Euler is unstable for any step, however small.",
     "The first step only sets the walls to 0 (the uniform start ψ = 1 has no curvature inside), so the modes " +
     "start after it, mode k with the amplitude c_k = (2/N)·cot(kπ/2N), and grow over the other M − 1 steps by " +
-    "|G_k|^(M−1) = (1 + (Δt·ω_k)²)^((M−1)/2) ≈ exp(t·ω_k²·Δt/2): the fastest modes (largest k) grow most, " +
+    "|G_k|^(M−1) = (1 + (Δt·ω_k)²)^((M−1)/2) ≈ exp(t·ω_k²·Δt/2) while Δt·ω_k is small: the fastest modes (largest k) grow most, " +
     "and fewer, longer steps (a larger Δt) make it far worse.",
   ];
 }
@@ -35,7 +35,7 @@ export function gridMechanism() {
     "which turns at " +
     "the grid's frequency ω = (4/Δx²)·sin²(nπ/2N); one step multiplies it by G = 1 − i·Δt·ω, whose size " +
     "|G| = √(1 + (Δt·ω)²) is above 1: forward Euler is unstable for any step, however small.",
-    "Over the M steps the mode grows by |G|^M = (1 + (Δt·ω)²)^(M/2) ≈ exp(T·ω²·Δt/2) and turns by the angle " +
+    "Over the M steps the mode grows by |G|^M = (1 + (Δt·ω)²)^(M/2) ≈ exp(T·ω²·Δt/2) (Δt·ω is small) and turns by the angle " +
     "of G^M, a little short of the grid's own ω·T: fewer, longer steps (a larger Δt) make both worse.",
   ];
 }
