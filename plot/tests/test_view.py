@@ -1324,6 +1324,13 @@ class StudentPathTests(unittest.TestCase):
         WebDriverWait(self.driver, 10).until(lambda driver: "no mode grows more than another" in modes.text)
         WebDriverWait(self.driver, 10).until(
             lambda driver: driver.execute_script("return location.hash;") == "#boxwave_1d=1&scheme=crank-nicolson")
+        # Steps exact in time fall one step short of the grid's t: the first
+        # only sets the walls, and that step is all of their time step's part.
+        knobs.find_element(By.CSS_SELECTOR, "input[value=exact]").click()
+        self.said_at_the_middle(section, r"M = 90,000 steps exact in time on N = 20 intervals, the scheme in exact "
+                                         r"arithmetic gives 3\.41782, the grid exact in time 3\.42492")
+        split = section.find_elements(By.CSS_SELECTOR, "p.why-split")[1].text
+        self.assertIn("time step −0.00709257 (steps exact in time still spend the first on setting the walls", split)
         knobs.find_element(By.CSS_SELECTOR, "button.what-if-reset").click()
         self.said_at_the_middle(section, r"the file holds \|ψ\|² = 231\.905; the explicit steps")
         # The time control by its keys: m = 0, the uniform start; m = M, the file's record.

@@ -116,9 +116,12 @@ export function explainSweep(section, doc, panel) {
       `${sizeText(middle.scheme, middle.log10?.scheme)}, the ` +
       `grid exact in time ${shown(middle.grid)}, the particle in the box ${shown(middle.continuum)}.`;
     split.textContent = `So at t = ${runT(k)} T the error of that scheme splits into: space (the grid) ` +
-      `${shown(middle.space)}, time step ${sizeText(middle.time_step, middle.log10?.time_step)}; the file's ` +
-      "rounding belongs to the programs' " +
-      "setting alone.";
+      `${shown(middle.space)}, time step ${sizeText(middle.time_step, middle.log10?.time_step)}` +
+      (end.setting.scheme === "exact"
+        ? " (steps exact in time still spend the first on setting the walls, so they turn the modes for " +
+          "t − Δt, one step short of the grid's t: that step is all of this part)"
+        : "") +
+      "; the file's rounding belongs to the programs' setting alone.";
     const norm = end.norms;
     // Where the scheme's norm is beyond a double, its time step's part is
     // the scheme's own to every digit: its size the same log10.
