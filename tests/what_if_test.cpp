@@ -258,6 +258,18 @@ TEST(WhatIf, TheProgramsSettingIsTheFilesReferencesBitForBit) {
   }
   EXPECT_EQ(doc["mode"]["turn_fraction"].number, grid["references"]["grid"]["turn_fraction"].number);
   EXPECT_EQ(doc["ratio"]["scheme"].number, grid["references"]["grid"]["euler_ratio"].number);
+  EXPECT_EQ(doc["ratio"]["time_step"].number, grid["references"]["grid"]["time_step"].number);
+  EXPECT_EQ(doc["ratio"]["space"].number, grid["references"]["grid"]["space"].number);
+}
+
+// |G| − 1 of the explicit step, some 10⁻¹⁰ at level 9, to its last digits:
+// 1 taken from |G| would leave only six of them.
+TEST(WhatIf, TheGainsExcessOverOne) {
+  const Json nine = what_if("program=2&level=9");
+  const double x = nine["dt"].number * nine["mode"]["omega"].number;
+  EXPECT_NEAR(nine["mode"]["gain_less_one"].number, x * x / (1 + std::sqrt(1 + x * x)), 1e-24);
+  EXPECT_NEAR(nine["mode"]["gain_less_one"].number, 5.80597e-10, 5e-16);
+  EXPECT_EQ(what_if("program=2&level=9&scheme=crank-nicolson")["mode"]["gain_less_one"].number, 0.0);
 }
 
 // Other levels, against the references the document takes a file's from.

@@ -149,8 +149,12 @@ Study sweep_references(JsonText& json, const Reading& reading, std::int32_t leve
       study.excess_predicted = whole.euler_excess();
       study.rounding = *study.measured - *study.predicted;
       json.key("euler_norm").number(whole.euler_norm()).key("grid_norm").number(whole.grid_norm());
+      // The norm's error split as a record's is: space, time step, rounding.
+      json.key("space").number(whole.grid_norm() - 1.0).key("time_step")
+          .number(whole.euler_norm() - whole.grid_norm()).key("rounding").number(*study.rounding);
     } else {
-      json.key("euler_norm").null().key("grid_norm").null();
+      json.key("euler_norm").null().key("grid_norm").null().key("space").null().key("time_step").null()
+          .key("rounding").null();
     }
     json.key("continuum_norm").number(1.0).end_object();
   }
@@ -225,11 +229,16 @@ Study grid_references(JsonText& json, const Reading& reading, std::int32_t level
   json.key("grid").begin_object().key("turn_fraction").number(ratio.turn_fraction).key("euler_ratio")
       .number(ratio.euler).key("grid_ratio").number(ratio.grid).key("continuum_ratio").number(ratio.continuum)
       .key("file_ratio_low").maybe(low).key("file_ratio_high").maybe(high).key("file_ratio_mean").maybe(mean)
-      .end_object();
+      .key("space").number(ratio.grid - ratio.continuum).key("time_step").number(ratio.euler - ratio.grid)
+      .key("rounding_low").maybe(difference(low, ratio.euler)).key("rounding_high")
+      .maybe(difference(high, ratio.euler)).end_object();
   json.key("ratios").begin_object();
   column(json, "i", ratio_i);
   column(json, "j", ratio_j);
   column(json, "file_ratio", ratios);
+  std::vector<std::optional<double>> roundings;
+  for (const auto& here : ratios) roundings.push_back(difference(here, ratio.euler));
+  column(json, "rounding", roundings);
   json.end_object();
   Study study;
   study.measured = mean;

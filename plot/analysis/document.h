@@ -16,7 +16,9 @@
 //               each record beside the explicit steps in exact arithmetic
 //               (euler), the grid exact in time (grid) and the particle in
 //               the box (continuum), with the error split into space,
-//               time_step and rounding; null where nothing is explained
+//               time_step and rounding (so are each 1D run's norm, the
+//               2D grid's ratio, rounding_low to rounding_high, and each
+//               2D node's ratio); null where nothing is explained
 //   study       {level, measured, predicted, frozen, zero, grid, rounding, and 1D
 //               excess_measured, excess_predicted, 2D turn_fraction}: what
 //               a level study draws of the file: 1D the norm of the last

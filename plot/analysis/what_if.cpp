@@ -111,7 +111,8 @@ void sweep_document(JsonText& json, const SchemeSetting& setting) {
   json.key("log10").begin_object().key("scheme").maybe(scheme_log10[middle]).key("time_step")
       .maybe(time_step_log10).end_object().end_object();
   json.key("norms").begin_object().key("scheme").number(references.euler_norm()).key("grid")
-      .number(references.grid_norm()).key("continuum").number(1.0);
+      .number(references.grid_norm()).key("continuum").number(1.0).key("space").number(references.grid_norm() - 1.0)
+      .key("time_step").number(references.euler_norm() - references.grid_norm());
   json.key("log10").begin_object().key("scheme").number(references.euler_norm_log10()).end_object().end_object();
 
   const auto& modes = references.modes();
@@ -170,11 +171,18 @@ void grid_document(JsonText& json, const SchemeSetting& setting) {
   const double period = boxwave_2d::quantities_of(setting.level, boxwave_2d::PI_OF_PROGRAM, 1.0).PERIOD;
   json.key("dt").number(period / static_cast<double>(setting.steps)).key("period").number(period).key("t_over_T")
       .number(static_cast<double>(setting.step) / static_cast<double>(setting.steps));
+  // |G| − 1 without the cancellation of taking 1 from a number this near it:
+  // forward Euler's |G| = √(1 + (Δt·ω)²); the other schemes keep |G| = 1.
+  const double step_angle = period / static_cast<double>(setting.steps) * ratio.omega;
+  const double gain_less_one =
+      setting.scheme == boxwave_1d::Scheme::euler ? std::expm1(0.5 * std::log1p(step_angle * step_angle)) : 0.0;
   json.key("mode").begin_object().key("n").integer(setting.level).key("omega").number(ratio.omega).key("gain")
-      .number(ratio.gain).key("growth").number(ratio.growth).key("turn_fraction").number(ratio.turn_fraction);
+      .number(ratio.gain).key("gain_less_one").number(gain_less_one).key("growth").number(ratio.growth)
+      .key("turn_fraction").number(ratio.turn_fraction);
   json.key("log10").begin_object().key("growth").number(ratio.log10_growth).end_object().end_object();
   json.key("ratio").begin_object().key("scheme").number(ratio.euler).key("grid").number(ratio.grid)
-      .key("continuum").number(ratio.continuum);
+      .key("continuum").number(ratio.continuum).key("space").number(ratio.grid - ratio.continuum)
+      .key("time_step").number(ratio.euler - ratio.grid);
   json.key("log10").begin_object().key("scheme").maybe(ratio.euler_log10).end_object().end_object();
   json.key("re_psi").begin_object();
   const auto map = [&](const char* name, double factor) {

@@ -14,12 +14,12 @@
 //               t = m·Δt, of the particle in the box (at the nearest time its
 //               series sums, that t/T; null where none is near)
 //       middle  {x, scheme, grid, continuum, space, time_step} at x = 0.5
-//       norms   {scheme, grid, continuum}: Δx·Σ|ψ|², the particle's 1
+//       norms   {scheme, grid, continuum, space, time_step}: Δx·Σ|ψ|², the particle's 1
 //       modes   {k, omega, gain, coefficient, growth, estimate, amplitude}
 //       largest_share, largest_growth   the k of the largest amplitude and
 //               growth (null where every mode grows alike)
-//   2D: mode    {n, omega, gain, growth, turn_fraction}
-//       ratio   {scheme, grid, continuum}: Re ψ/ψ₀
+//   2D: mode    {n, omega, gain, gain_less_one (|G| − 1), growth, turn_fraction}
+//       ratio   {scheme, grid, continuum, space, time_step}: Re ψ/ψ₀
 //       re_psi  {scheme, grid, continuum}: [i][j]
 //
 // Sizes beyond a double: the explicit step's growth, (1 + (Δt·ω_k)²)^((m−1)/2),

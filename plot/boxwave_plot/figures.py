@@ -263,9 +263,8 @@ def _explain_grid(figure, references):
     axis.set_xlabel("inner node, row by row")
     axis.set_ylabel("Re ψ/ψ₀")
     axis.legend(fontsize=8, frameon=False, loc="center right")
-    rounding = ("—" if grid["file_ratio_low"] is None else
-                f"{_g(grid['file_ratio_low'] - grid['euler_ratio'])} to "
-                f"{_g(grid['file_ratio_high'] - grid['euler_ratio'])}")
+    rounding = ("—" if grid["rounding_low"] is None else
+                f"{_g(grid['rounding_low'])} to {_g(grid['rounding_high'])}")
     axis.set_title(f"Re ψ/ψ₀ at the inner nodes; the grid's mode makes {_g(grid['turn_fraction'])} of a turn "
-                   f"in one period\nspace {_g(grid['grid_ratio'] - grid['continuum_ratio'])}, time step "
-                   f"{_g(grid['euler_ratio'] - grid['grid_ratio'])}, rounding {rounding}", fontsize=10)
+                   f"in one period\nspace {_g(grid['space'])}, time step {_g(grid['time_step'])}, "
+                   f"rounding {rounding}", fontsize=10)

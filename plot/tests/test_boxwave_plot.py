@@ -69,6 +69,23 @@ class DocumentTests(Workspace):
         self.assertEqual(grid[5][5], 0.9988875)
         self.assertEqual(grid[0][7], 0.0)
 
+    def test_every_split_is_the_engines(self):
+        # The views print the error's parts as the engine gives them, each the
+        # difference of two references: of each 1D run's norm, of the 2D
+        # grid's ratio and of each of its nodes.
+        for norm in self.document_of(GOLDEN_1D.read_bytes())["references"]["norms"]:
+            self.assertEqual(norm["space"], norm["grid_norm"] - norm["continuum_norm"])
+            self.assertEqual(norm["time_step"], norm["euler_norm"] - norm["grid_norm"])
+            self.assertEqual(norm["rounding"], norm["file_norm"] - norm["euler_norm"])
+        references = self.document_of(GOLDEN_2D.read_bytes())["references"]
+        grid = references["grid"]
+        self.assertEqual(grid["space"], grid["grid_ratio"] - grid["continuum_ratio"])
+        self.assertEqual(grid["time_step"], grid["euler_ratio"] - grid["grid_ratio"])
+        self.assertEqual(grid["rounding_low"], grid["file_ratio_low"] - grid["euler_ratio"])
+        self.assertEqual(grid["rounding_high"], grid["file_ratio_high"] - grid["euler_ratio"])
+        ratios = references["ratios"]
+        self.assertEqual(ratios["rounding"], [r - grid["euler_ratio"] for r in ratios["file_ratio"]])
+
     def test_not_a_number_and_infinities(self):
         lines = lines_of(GOLDEN_2D)
         for index, text in ((12, b" NaN"), (13, b" Infinity"), (14, b" -Infinity")):

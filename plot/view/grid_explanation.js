@@ -24,10 +24,9 @@ export function explainGrid(section, doc, panel) {
       `steps in exact arithmetic ${shown(grid.euler_ratio)}, the grid exact in time ${shown(grid.grid_ratio)}, ` +
       `the particle in the box ${shown(grid.continuum_ratio)}.`;
     turn.textContent = `In one period the grid's mode makes ${shown(grid.turn_fraction)} of a ` +
-      `turn, the particle a whole one: space (the grid) ${shown(grid.grid_ratio - grid.continuum_ratio)}, ` +
-      `time step ${shown(grid.euler_ratio - grid.grid_ratio)}, rounding to single precision ` +
-      (grid.file_ratio_low === null ? "—"
-        : `${shown(grid.file_ratio_low - grid.euler_ratio)} to ${shown(grid.file_ratio_high - grid.euler_ratio)}`) +
+      `turn, the particle a whole one: space (the grid) ${shown(grid.space)}, ` +
+      `time step ${shown(grid.time_step)}, rounding to single precision ` +
+      (grid.rounding_low === null ? "—" : `${shown(grid.rounding_low)} to ${shown(grid.rounding_high)}`) +
       ".";
   };
   // A scheme's ratio beyond a double is said by its size, with its sign (the
@@ -39,8 +38,8 @@ export function explainGrid(section, doc, panel) {
       `${scheme(ratio)}, the grid exact in time ${shown(ratio.grid)}, the particle in the box ` +
       `${shown(ratio.continuum)}; the file's ${fileRatio}, of the programs' setting.`;
     turn.textContent = `In one period the grid's mode makes ${shown(end.mode.turn_fraction)} of a turn, the ` +
-      `particle a whole one: space (the grid) ${shown(ratio.grid - ratio.continuum)}, time step ` +
-      `${sizeText(ratio.scheme - ratio.grid, ratio.log10?.scheme)}; the file's rounding belongs to the programs' ` +
+      `particle a whole one: space (the grid) ${shown(ratio.space)}, time step ` +
+      `${sizeText(ratio.time_step, ratio.log10?.scheme)}; the file's rounding belongs to the programs' ` +
       "setting alone.";
   };
   // The mode at the time control's step.
@@ -48,7 +47,7 @@ export function explainGrid(section, doc, panel) {
   const sayMode = (frame) => {
     const {mode, ratio} = frame;
     modeSaid.textContent = `After ${stepTitle(frame)}: the mode n = ${mode.n} turns at ω = ${shown(mode.omega)}, ` +
-      `|G| = ${mode.gain === 1 ? "1" : `1 + ${shown(mode.gain - 1)}`} a step, so it has grown ` +
+      `|G| = ${mode.gain_less_one === 0 ? "1" : `1 + ${shown(mode.gain_less_one)}`} a step, so it has grown ` +
       `|G|^m = ${sizeText(mode.growth, mode.log10?.growth)} times and made ` +
       `${shown(mode.turn_fraction)} of a turn; Re ψ/ψ₀: the scheme ${scheme(ratio)}, the grid ` +
       `${shown(ratio.grid)}, the particle ${shown(ratio.continuum)}.`;

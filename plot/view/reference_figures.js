@@ -11,12 +11,12 @@ export const REFERENCE_HEIGHT = 280;
 const REFERENCE_NAMES = {file: "the file", euler: "explicit steps, exact", grid: "grid, exact in time",
                          continuum: "particle in the box"};
 
-// file − continuum as space (grid − continuum), time step (euler − grid) and
-// rounding (file − euler), in words for a tooltip.
+// The engine's split of file − continuum: space (grid − continuum), time
+// step (euler − grid) and rounding (file − euler), in words for a tooltip.
 function splitText(row) {
   const parts = [];
-  if (row.continuum !== null) parts.push(`space ${shown(row.grid - row.continuum)}`);
-  parts.push(`time step ${shown(row.euler - row.grid)}`, `rounding ${shown(row.file - row.euler)}`);
+  if (row.space !== null) parts.push(`space ${shown(row.space)}`);
+  parts.push(`time step ${shown(row.time_step)}`, `rounding ${shown(row.rounding)}`);
   return parts.join(", ");
 }
 
@@ -90,8 +90,7 @@ export function ratioOption(ratios, grid, ink) {
       const row = ratios[Math.round(points[0].value[0])];
       if (!row) return "";
       return `node (${row.i}, ${row.j}): Re ψ/ψ₀ = ${shown(row.file_ratio)}<br>the file's error: ` +
-        `space ${shown(grid.grid_ratio - grid.continuum_ratio)}, time step ` +
-        `${shown(grid.euler_ratio - grid.grid_ratio)}, rounding ${shown(row.file_ratio - grid.euler_ratio)}`;
+        `space ${shown(grid.space)}, time step ${shown(grid.time_step)}, rounding ${shown(row.rounding)}`;
     }},
   });
 }

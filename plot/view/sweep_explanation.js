@@ -101,9 +101,7 @@ export function explainSweep(section, doc, panel) {
       whole.textContent = `As a whole, the norm Δx·Σ|ψ|² at t = ${tText(norm.t_over_T)} T: ` +
         `the file ${shown(norm.file_norm)}, the explicit steps ${shown(norm.euler_norm)}, the grid ` +
         `${shown(norm.grid_norm)}, the particle ${shown(norm.continuum_norm)}: space ` +
-        `${shown(norm.grid_norm === null ? null : norm.grid_norm - norm.continuum_norm)}, time step ` +
-        `${shown(norm.euler_norm === null ? null : norm.euler_norm - norm.grid_norm)}, ` +
-        `rounding ${shown(norm.euler_norm === null ? null : norm.file_norm - norm.euler_norm)}.`;
+        `${shown(norm.space)}, time step ${shown(norm.time_step)}, rounding ${shown(norm.rounding)}.`;
     }
   };
   const sayWhatIf = (k, end) => {
@@ -127,8 +125,8 @@ export function explainSweep(section, doc, panel) {
     // the scheme's own to every digit: its size the same log10.
     whole.textContent = `As a whole, the norm Δx·Σ|ψ|² at t = ${runT(k)} T with ${setting}: the scheme ` +
       `${sizeText(norm.scheme, norm.log10?.scheme)}, the grid ${shown(norm.grid)}, the particle ` +
-      `${shown(norm.continuum)}: space ${shown(norm.continuum === null ? null : norm.grid - norm.continuum)}, ` +
-      `time step ${sizeText(norm.scheme - norm.grid, norm.log10?.scheme)}` +
+      `${shown(norm.continuum)}: space ${shown(norm.space)}, ` +
+      `time step ${sizeText(norm.time_step, norm.log10?.scheme)}` +
       (norms[k] ? ` (the file's norm, of the programs' setting: ` +
       `${shown(norms[k].file_norm)}).` : ".");
   };
