@@ -19,13 +19,17 @@ export function referenceChart(section, make, label) {
   holder.setAttribute("aria-label", label);
   holder.style.height = `${REFERENCE_HEIGHT}px`;
   section.append(holder);
-  // On a phone the legend wraps to more lines and the title reaches the
-  // y axis's name: the plot gets more room above and below it.
+  // On a phone the legend wraps to more lines and a long title to two,
+  // reaching the y axis's name: the plot gets more room above and below it.
   const fixed = (makeOption) => (width, ink) => {
     const option = makeOption(ink);
     if (width >= NARROW) return {option, height: REFERENCE_HEIGHT};
-    option.grid = {...option.grid, top: option.grid.top + 20, bottom: option.grid.bottom + 40};
-    return {option, height: REFERENCE_HEIGHT + 60};
+    if (option.title) {
+      option.title = {...option.title,
+                      textStyle: {...option.title.textStyle, width: width - 24, overflow: "break", lineHeight: 16}};
+    }
+    option.grid = {...option.grid, top: option.grid.top + 36, bottom: option.grid.bottom + 40};
+    return {option, height: REFERENCE_HEIGHT + 76};
   };
   liveChart(holder, fixed(make));
   const update = holder.update;
