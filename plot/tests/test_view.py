@@ -815,8 +815,11 @@ class ViewTests(unittest.TestCase):
             "study_boxwave_1d, study_boxwave_2d."])
         self.assertEqual(self.driver.execute_script("return location.hash;"), "#boxwave_1d=%20%2B3%20&boxwave_2d=5")
         panels[2].find_element(By.CSS_SELECTOR, "button.remove").click()
+        # A panel that changes before the new address is taken (a chart
+        # drawn, a readout said) must not write the old address back over it.
         self.driver.execute_script("location.hash = '#boxwave_1d=%20%2B3%20&boxwave_2d=5&boxwave_2d=-3%2C"
-                                   "&boxwave_2d=22&boxwave_1d=abc&boxwave_2d=99999999999';")
+                                   "&boxwave_2d=22&boxwave_1d=abc&boxwave_2d=99999999999';"
+                                   "document.querySelector('#results .result').append(document.createComment(''));")
         panels = self.wait_for_panels(6)
         # One heading: the level read, and the level whose nodes it has.
         self.assertEqual([p.find_element(By.CSS_SELECTOR, "h2").text for p in panels[2:]], [

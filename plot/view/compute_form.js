@@ -88,7 +88,13 @@ function showUnknown(text) {
   panel.dataset.state = "done";
 }
 
+// The address the panels were last matched to.  A new one (typed, or set
+// by a script) waits for its hashchange to be computed; until then the
+// panels' changes must not write the old address back over it.
+let addressMatched = null;
+
 function computeAddress() {
+  addressMatched = location.hash;
   const shown = [...document.querySelectorAll("#results .result[data-address]")].map((p) => p.dataset.address);
   for (const {address, show} of namedInAddress(location.hash)) {
     const at = address === null ? -1 : shown.indexOf(address);
@@ -98,10 +104,12 @@ function computeAddress() {
 }
 
 function followAddress() {
+  if (location.hash !== addressMatched) return;
   const hash = [...document.querySelectorAll("#results .result[data-address]:not(.reply-refused)")]
     .map((panel) => panel.dataset.address).join("&");
   const address = location.href.replace(/#.*$/s, "") + (hash ? `#${hash}` : "");
   if (address !== location.href) history.replaceState(null, "", address);
+  addressMatched = location.hash;
 }
 
 function startComputeForm() {
