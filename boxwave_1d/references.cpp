@@ -81,22 +81,19 @@ void SweepReferences::make_modes() {
     const double omega = 2.0 * N * N * std::sin(half_angle) * std::sin(half_angle);
     const double coefficient = (2.0 / N) / std::tan(half_angle);
     const double log_growth = log_gain_power(setting_.scheme, step_ * omega, power_);
-    const double growth = gain_power(setting_.scheme, step_ * omega, power_).size;
+    const GainPower gain = gain_power(setting_.scheme, step_ * omega, power_);
     omega_.push_back(omega);
-    modes_.push_back({k, coefficient, growth, coefficient * growth, log_growth});
+    modes_.push_back({k, coefficient, gain.size, coefficient * gain.size, log_growth});
+    turns_.push_back(std::polar(1.0, gain.phase));
+    grid_turns_.push_back(std::polar(1.0, -omega * time_));
     largest_log_ = std::max(largest_log_, log_growth);
   }
-  // What every node's sum takes of each mode: its size (scaled by the
-  // largest growth where that is too large to square), its turn in the
-  // scheme and in the grid exact in time.
+  // What every node's sum takes of each mode's size: scaled by the largest
+  // growth where that is too large to square.
   scaled_ = largest_log_ > LARGEST_PLAIN_LOG;
-  for (std::size_t m = 0; m < modes_.size(); ++m) {
-    const ModeShare& mode = modes_[m];
-    const double phase = gain_power(setting_.scheme, step_ * omega_[m], power_).phase;
+  for (const ModeShare& mode : modes_) {
     scaled_sizes_.push_back(mode.coefficient * std::exp(mode.log_growth - largest_log_));
     sizes_.push_back(scaled_ ? scaled_sizes_.back() : mode.product);
-    turns_.push_back(std::polar(1.0, phase));
-    grid_turns_.push_back(std::polar(1.0, -omega_[m] * time_));
   }
 }
 
@@ -104,15 +101,23 @@ DensityReferences SweepReferences::density(int node) const {
   const int N = setting_.intervals;
   std::complex<double> euler = 0;
   std::complex<double> grid = 0;
+  std::complex<double> scaled = 0;  // the scheme's sum with e^L factored out
   for (std::size_t m = 0; m < modes_.size(); ++m) {
     const double at = shape(modes_[m].k, node, N);
     euler += sizes_[m] * at * turns_[m];
+    if (!scaled_) scaled += scaled_sizes_[m] * at * turns_[m];
     grid += modes_[m].coefficient * at * grid_turns_[m];
   }
+  if (scaled_) scaled = euler;
   double density = std::norm(euler);
   if (scaled_ && density != 0) density *= std::exp(2 * largest_log_);
   // Before the first step ψ = 1 on every node, the walls too.
-  DensityReferences found{setting_.step == 0 ? 1.0 : density, std::norm(grid), std::nullopt};
+  DensityReferences found{setting_.step == 0 ? 1.0 : density, std::norm(grid), std::nullopt, 0.0};
+  if (setting_.step != 0) {
+    const double size = std::norm(scaled);
+    found.euler_log10 = size == 0 ? std::nullopt
+                                  : std::optional<double>(std::log10(size) + 2 * largest_log_ / std::numbers::ln10);
+  }
   // The start and every mode of it are symmetric about x = 1/2, and so is
   // the continuum: the half of the nodes up to there is summed.
   const int mirrored = std::min(node, N - node);
@@ -124,16 +129,6 @@ DensityReferences SweepReferences::density(int node) const {
   }
   found.continuum = *kept;
   return found;
-}
-
-std::optional<double> SweepReferences::euler_log10(int node) const {
-  if (setting_.step == 0) return 0.0;
-  std::complex<double> sum = 0;
-  for (std::size_t m = 0; m < modes_.size(); ++m)
-    sum += scaled_sizes_[m] * shape(modes_[m].k, node, setting_.intervals) * turns_[m];
-  const double density = std::norm(sum);
-  if (density == 0) return std::nullopt;
-  return std::log10(density) + 2 * largest_log_ / std::numbers::ln10;
 }
 
 double SweepReferences::euler_norm_log10() const {

@@ -51,6 +51,10 @@ double log_gain_power(Scheme scheme, double dt_omega, double p);
 struct DensityReferences {
   double euler, grid;  // euler: the scheme's, in exact arithmetic
   std::optional<double> continuum;  // empty where its sum is too long
+  // log10 of euler, summed with the largest growth e^L factored out
+  // (ψ = e^L·Σ c_k·e^(l_k − L)·G-turn·sin, l_k = log |G_k|^(m−1)), so finite
+  // where euler overflows a double; empty where the density is 0.
+  std::optional<double> euler_log10;
 };
 
 struct ModeShare {
@@ -95,11 +99,7 @@ class SweepReferences {
   // euler_norm() − grid_norm(), without the rounding of either sum:
   // ½·Σ c_k²·(|G_k|^(2(m−1)) − 1), each bracket as one expm1.
   double euler_excess() const;
-  // log10 of the scheme's |ψ|² at a node and of its norm, summed with the
-  // largest growth e^L factored out (ψ = e^L·Σ c_k·e^(l_k − L)·G-turn·sin,
-  // l_k = log |G_k|^(m−1)), so finite where the values overflow a double;
-  // empty where the density is 0.
-  std::optional<double> euler_log10(int node) const;
+  // log10 of the scheme's norm, summed as a density's euler_log10.
   double euler_norm_log10() const;
   const std::vector<ModeShare>& modes() const { return modes_; }
   // ω_k of the modes, in the order of modes().

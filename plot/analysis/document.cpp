@@ -23,31 +23,25 @@ std::optional<double> difference(std::optional<double> a, std::optional<double> 
   return *a - *b;
 }
 
-void column(JsonText& json, const char* name, const std::vector<std::optional<double>>& values) {
-  json.key(name).begin_array();
-  for (const auto& v : values) json.maybe(v);
-  json.end_array();
-}
-
 struct RecordColumns {
   std::vector<std::optional<double>> first, second, file, euler, grid, continuum;
   void put(JsonText& json, const char* first_name, const char* second_name) const {
     json.begin_object();
-    column(json, first_name, first);
-    column(json, second_name, second);
-    column(json, "file", file);
-    column(json, "euler", euler);
-    column(json, "grid", grid);
-    column(json, "continuum", continuum);
+    json.key(first_name).maybes(first);
+    json.key(second_name).maybes(second);
+    json.key("file").maybes(file);
+    json.key("euler").maybes(euler);
+    json.key("grid").maybes(grid);
+    json.key("continuum").maybes(continuum);
     std::vector<std::optional<double>> space, time_step, rounding;
     for (std::size_t r = 0; r < file.size(); ++r) {
       space.push_back(difference(grid[r], continuum[r]));
       time_step.push_back(difference(euler[r], grid[r]));
       rounding.push_back(difference(file[r], euler[r]));
     }
-    column(json, "space", space);
-    column(json, "time_step", time_step);
-    column(json, "rounding", rounding);
+    json.key("space").maybes(space);
+    json.key("time_step").maybes(time_step);
+    json.key("rounding").maybes(rounding);
     json.end_object();
   }
 };
@@ -233,12 +227,12 @@ Study grid_references(JsonText& json, const Reading& reading, std::int32_t level
       .key("rounding_low").maybe(difference(low, ratio.euler)).key("rounding_high")
       .maybe(difference(high, ratio.euler)).end_object();
   json.key("ratios").begin_object();
-  column(json, "i", ratio_i);
-  column(json, "j", ratio_j);
-  column(json, "file_ratio", ratios);
+  json.key("i").maybes(ratio_i);
+  json.key("j").maybes(ratio_j);
+  json.key("file_ratio").maybes(ratios);
   std::vector<std::optional<double>> roundings;
   for (const auto& here : ratios) roundings.push_back(difference(here, ratio.euler));
-  column(json, "rounding", roundings);
+  json.key("rounding").maybes(roundings);
   json.end_object();
   Study study;
   study.measured = mean;

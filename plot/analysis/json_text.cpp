@@ -101,4 +101,16 @@ JsonText& JsonText::null() {
   return *this;
 }
 
+JsonText& JsonText::numbers(const std::vector<double>& values) {
+  begin_array();
+  for (const double value : values) number(value);
+  return end_array();
+}
+
+JsonText& JsonText::maybes(const std::vector<std::optional<double>>& values) {
+  begin_array();
+  for (const auto& value : values) maybe(value);
+  return end_array();
+}
+
 }  // namespace analysis

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace analysis {
 
@@ -23,6 +24,9 @@ class JsonText {
   JsonText& number(double value);
   JsonText& integer(std::int64_t value);
   JsonText& maybe(std::optional<double> value);  // null where empty
+  // An array of numbers, of numbers or nulls.
+  JsonText& numbers(const std::vector<double>& values);
+  JsonText& maybes(const std::vector<std::optional<double>>& values);
   JsonText& boolean(bool value);
   JsonText& null();
 

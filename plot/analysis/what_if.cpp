@@ -23,18 +23,6 @@ std::optional<double> difference(std::optional<double> a, std::optional<double> 
   return *a - *b;
 }
 
-void numbers(JsonText& json, const char* name, const std::vector<double>& values) {
-  json.key(name).begin_array();
-  for (const double v : values) json.number(v);
-  json.end_array();
-}
-
-void maybes(JsonText& json, const char* name, const std::vector<std::optional<double>>& values) {
-  json.key(name).begin_array();
-  for (const auto& v : values) json.maybe(v);
-  json.end_array();
-}
-
 // log10 of |value|, none where it is 0: where the value is finite, its own.
 std::optional<double> log10_of(double value) {
   if (value == 0) return std::nullopt;
@@ -84,19 +72,19 @@ void sweep_document(JsonText& json, const SchemeSetting& setting) {
     scheme.push_back(found.euler);
     grid.push_back(found.grid);
     particle.push_back(found.continuum);
-    scheme_log10.push_back(references.euler_log10(node));
+    scheme_log10.push_back(found.euler_log10);
   }
   json.key("nodes").begin_object();
-  numbers(json, "x", x);
-  numbers(json, "scheme", scheme);
-  numbers(json, "grid", grid);
+  json.key("x").numbers(x);
+  json.key("scheme").numbers(scheme);
+  json.key("grid").numbers(grid);
   if (continuum)
-    maybes(json, "continuum", particle);
+    json.key("continuum").maybes(particle);
   else
     json.key("continuum").null();
   json.key("continuum_t_over_T").maybe(continuum ? std::optional<double>(continuum->t_over_T) : std::nullopt);
   json.key("log10").begin_object();
-  maybes(json, "scheme", scheme_log10);
+  json.key("scheme").maybes(scheme_log10);
   json.end_object().end_object();
 
   const int middle = N / 2;
@@ -136,22 +124,22 @@ void sweep_document(JsonText& json, const SchemeSetting& setting) {
   json.key("k").begin_array();
   for (const auto& mode : modes) json.integer(mode.k);
   json.end_array();
-  numbers(json, "omega", omegas);
-  numbers(json, "gain", gain);
-  numbers(json, "coefficient", coefficient);
-  numbers(json, "growth", growth);
+  json.key("omega").numbers(omegas);
+  json.key("gain").numbers(gain);
+  json.key("coefficient").numbers(coefficient);
+  json.key("growth").numbers(growth);
   if (setting.scheme == Scheme::euler)
-    numbers(json, "estimate", estimate);
+    json.key("estimate").numbers(estimate);
   else
     json.key("estimate").null();
-  numbers(json, "amplitude", amplitude);
+  json.key("amplitude").numbers(amplitude);
   json.key("log10").begin_object();
-  numbers(json, "growth", growth_log10);
+  json.key("growth").numbers(growth_log10);
   if (setting.scheme == Scheme::euler)
-    numbers(json, "estimate", estimate_log10);
+    json.key("estimate").numbers(estimate_log10);
   else
     json.key("estimate").null();
-  numbers(json, "amplitude", amplitude_log10);
+  json.key("amplitude").numbers(amplitude_log10);
   json.end_object().end_object();
   // Compared by their logs, which stay finite where the growths do not.
   const std::optional<int> share =
